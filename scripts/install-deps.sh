@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what the build, the tool and the tests need on Debian 12.
+#   install-deps.sh          build and run the tool
+#   install-deps.sh --test   also what the tests need: Xvfb, xdotool, a window capture, Ardour
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+
+build="cmake ninja-build g++ pkg-config libx11-dev libcairo2-dev fonts-liberation libsndfile1-dev"
+tests="libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick ardour sox python3"
+
+pkgs=$build
+[ "${1:-}" = "--test" ] && pkgs="$build $tests"
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+$sudo apt-get update -q
+# No recommends: Ardour's Dummy backend needs no sound server or audio stack.
+$sudo apt-get install -y -q --no-install-recommends $pkgs

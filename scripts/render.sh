@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the plug-in and the tool, then renders the built-in test signal through the plug-in.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DTESSIVANE_BUILD_TESTS=OFF -DTESSIVANE_BUILD_BENCH=OFF
+cmake --build build/release
+mkdir -p out
+build/release/bin/tessivane render out/tessivane-demo.wav
+echo "plug-in:  $(pwd)/build/release/vst/tessivane.so"
+echo "rendered: $(pwd)/out/tessivane-demo.wav"
