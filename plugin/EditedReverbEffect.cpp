@@ -1,0 +1,3 @@
+#include "plugin/EditedReverbEffect.h"
+
+EditedReverbEffect::EditedReverbEffect(audioMasterCallback host) : ReverbEffect(host) {}
