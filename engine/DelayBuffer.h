@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace tessivane {
+
+/// Circular float storage for one delay line. `ensureCapacity` allocates and is set-up only;
+/// the buffer never shrinks, and only `clear` erases its history.
+class DelayBuffer {
+public:
+    DelayBuffer() = default;
+    DelayBuffer(const DelayBuffer&) = delete;
+    DelayBuffer& operator=(const DelayBuffer&) = delete;
+
+    /// Makes the buffer hold a delay of n samples (n + 1 floats). A buffer that already can
+    /// keeps its storage and contents; a longer one is replaced by zeroed storage.
+    void ensureCapacity(std::int32_t n)
+    {
+        if (n <= size - 1)
+            return;
+        storage.reset();
+        storage = std::make_unique<float[]>(static_cast<std::size_t>(n) + 1);  // zeroed
+        data = storage.get();
+        size = n + 1;
+        last = data + n;
+    }
+
+    /// Sets every float to 0.
+    void clear() noexcept
+    {
+        for (std::int32_t i = 0; i < size; ++i)
+            data[i] = 0.0f;
+    }
+
+    float* data = nullptr;
+    float* last = nullptr;
+    std::int32_t size = 0;
+
+private:
+    std::unique_ptr<float[]> storage;
+};
+
+}  // namespace tessivane
