@@ -1,0 +1,25 @@
+#include "engine/CompensationDelay.h"
+
+#include <algorithm>
+
+namespace tessivane {
+
+CompensationDelay::CompensationDelay()
+{
+    buffer.ensureCapacity(0);
+    in.attach(buffer);
+    out.placeAfter(in, 0);
+}
+
+void CompensationDelay::setDelay(int32_t d)
+{
+    d = std::max(d, 0);
+    if (d == delay)
+        return;
+    delay = d;
+    buffer.ensureCapacity(d);
+    in.attach(buffer);
+    out.placeAfter(in, d);
+}
+
+} // namespace tessivane
