@@ -1,3 +1,7 @@
 #include "plugin/EditedReverbEffect.h"
 
+namespace tessivane {
+
 EditedReverbEffect::EditedReverbEffect(audioMasterCallback host) : ReverbEffect(host) {}
+
+} // namespace tessivane

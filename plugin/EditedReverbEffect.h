@@ -5,7 +5,11 @@
 
 #include "plugin/ReverbEffect.h"
 
+namespace tessivane {
+
 class EditedReverbEffect : public ReverbEffect {
 public:
     explicit EditedReverbEffect(audioMasterCallback host);
 };
+
+} // namespace tessivane

@@ -1,5 +1,7 @@
 #include "plugin/FactoryPresets.h"
 
+namespace tessivane {
+
 // Columns: Output, Mix, Quality, Density, Predelay, Decay Time, Decay Low, Decay High,
 // Low XOver, High XOver, Low Band, High Band, Low Freq, Low Gain, High Freq, High Gain.
 const std::array<FactoryPreset, kNumFactoryPresets> kFactoryPresets{{
@@ -20,3 +22,5 @@ const std::array<FactoryPreset, kNumFactoryPresets> kFactoryPresets{{
     {"Dark Chamber",   {0.95f, 0.3f,  0.25f, 0.8f,  0.39f, 0.35f, 0.5f,  0.11f, 0.6f,  0.55f, 0.0f, 0.0f, 0.4f,  0.75f, 0.75f, 0.0f}},
     {"Vocal Plate",    {0.95f, 0.3f,  0.25f, 0.85f, 0.33f, 0.55f, 0.22f, 0.1f,  0.6f,  0.65f, 0.0f, 0.0f, 0.5f,  0.6f,  0.77f, 0.0f}},
 }};
+
+} // namespace tessivane

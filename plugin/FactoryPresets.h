@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace tessivane {
+
 struct FactoryPreset {
     const char* name;
     std::array<float, kNumParameters> values; // in parameter index order, not slot order
@@ -14,3 +16,5 @@ struct FactoryPreset {
 inline constexpr int kNumFactoryPresets = 16;
 
 extern const std::array<FactoryPreset, kNumFactoryPresets> kFactoryPresets;
+
+} // namespace tessivane

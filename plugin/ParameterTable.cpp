@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace tessivane {
+
 namespace {
 
 constexpr double kLn10 = 2.302585092994046;
@@ -130,3 +132,5 @@ float parameterToUnits(VstInt32 index, float value) noexcept
     default: return static_cast<float>(mapParameter(index, v));
     }
 }
+
+} // namespace tessivane

@@ -11,6 +11,8 @@
 #include <array>
 #include <cstddef>
 
+namespace tessivane {
+
 enum ParameterIndex : VstInt32 {
     kOutput = 0,
     kMix = 1,
@@ -106,3 +108,5 @@ void formatParameterWithUnit(VstInt32 index, float v, char* text, std::size_t si
 
 // The engineering value the editor shows (ms, Hz, dB, percent, factor); 0 outside 0..15.
 float parameterToUnits(VstInt32 index, float v) noexcept;
+
+} // namespace tessivane

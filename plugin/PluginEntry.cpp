@@ -28,9 +28,9 @@ AEffect* VSTPluginMain(audioMasterCallback host)
 
     // Nothing may unwind into the host: an allocation failing inside the constructor (bank,
     // engine buffers) refuses the effect like a failing allocation of the object itself.
-    EditedReverbEffect* effect = nullptr;
+    tessivane::EditedReverbEffect* effect = nullptr;
     try {
-        effect = new (std::nothrow) EditedReverbEffect(host);
+        effect = new (std::nothrow) tessivane::EditedReverbEffect(host);
     } catch (...) {
         return nullptr;
     }

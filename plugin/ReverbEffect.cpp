@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 
+namespace tessivane {
+
 namespace {
 
 constexpr const char* kEffectName = "Tessivane";
@@ -351,3 +353,5 @@ VstInt32 ReverbEffect::getGetTailSize()
         return std::numeric_limits<VstInt32>::max();
     return static_cast<VstInt32>(tail);
 }
+
+} // namespace tessivane

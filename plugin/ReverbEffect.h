@@ -15,6 +15,8 @@
 #include <atomic>
 #include <memory>
 
+namespace tessivane {
+
 class ReverbEngine;
 
 inline constexpr int kNumPrograms = 16;
@@ -81,3 +83,5 @@ private:
     std::atomic<bool> lowBandOn{false};
     std::atomic<bool> highBandOn{false};
 };
+
+} // namespace tessivane

@@ -2,6 +2,8 @@
 
 #include "plugin/FactoryPresets.h"
 
+namespace tessivane {
+
 ReverbProgram::ReverbProgram() noexcept
 {
     loadFactoryPreset(0);
@@ -17,3 +19,5 @@ void ReverbProgram::loadFactoryPreset(int preset) noexcept
             source.values[static_cast<std::size_t>(index)];
     AudioEffect::copyText(name, source.name, sizeof name);
 }
+
+} // namespace tessivane

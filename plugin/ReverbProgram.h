@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace tessivane {
+
 struct ReverbProgram {
     std::array<float, kNumParameters> values{}; // slot order (ParameterInfo::slot)
     char name[kProgramNameBytes]{};             // at most 23 characters and the zero
@@ -16,3 +18,5 @@ struct ReverbProgram {
     // Overwrites all values and the name with factory preset `preset` (0..15; others ignored).
     void loadFactoryPreset(int preset) noexcept;
 };
+
+} // namespace tessivane

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+using namespace tessivane;
+
 namespace {
 
 TEST(ParameterCurves, LogScaleStaysJustBelowItsMaximum)
