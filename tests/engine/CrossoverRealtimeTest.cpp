@@ -1,0 +1,128 @@
+// Real-time contract of the crossover: the per-sample operations never allocate, a crossover
+// change at a fixed rate allocates nothing either, and crossover changes on another thread
+// reach a running split whole (this suite also runs under ThreadSanitizer).
+#include "engine/BandSplitter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+std::atomic<long> allocations {0};
+}
+
+void* operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace tessivane {
+namespace {
+
+constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float inf = std::numeric_limits<float>::infinity();
+
+std::vector<float> noise(size_t n, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+    std::vector<float> x(n);
+    for (float& v : x)
+        v = uniform(random);
+    return x;
+}
+
+TEST(CrossoverRealtime, SplittingAndCrossoverChangesNeverAllocate)
+{
+    BandSplitter s;
+    s.setLowCrossover(500.0f);
+    s.setHighCrossover(5000.0f);
+    const std::vector<float> x = noise(2000, 1);
+    float sink = 0.0f;
+
+    const long before = allocations.load();
+    for (float v : x) {
+        const ThreeBands three = s.splitThree(v);
+        const LowSplitBands low = s.splitLow(v);
+        const HighSplitBands high = s.splitHigh(v);
+        sink += three.mid + low.rest + high.rest;
+    }
+    for (float hz : {100.0f, 3000.0f, nan, -1.0f, 1e30f}) {
+        s.setLowCrossover(hz);
+        s.setHighCrossover(hz * 5.0f);
+    }
+    s.clear();
+    // Storage grown once for a rate serves every rate that needs no more.
+    s.setRate(48000.0f);
+    s.setRate(22050.0f);
+    s.setRate(44100.0f);
+    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_TRUE(std::isfinite(sink));
+
+    s.setRate(87000.0f); // B = 256: the convolver grows past its 256 floats
+    EXPECT_GT(allocations.load() - before, 0);
+    const long grown = allocations.load();
+    s.setRate(44100.0f);
+    s.setRate(87000.0f);
+    EXPECT_EQ(allocations.load() - grown, 0);
+}
+
+TEST(CrossoverRealtime, CrossoverChangesWhileSplittingKeepTheBandsWholeAndAligned)
+{
+    BandSplitter s;
+    s.lowOn = s.highOn = true;
+    s.setLowCrossover(500.0f);
+    s.setHighCrossover(5000.0f);
+    const int32_t latency = s.latency();
+    ASSERT_EQ(latency, 221);
+
+    std::atomic<bool> done {false};
+    std::atomic<long> designs {0};
+    std::thread parameters([&] {
+        const float lows[] = {100.0f, 250.0f, 800.0f, 3000.0f, nan, 0.0f, inf, -50.0f};
+        const float highs[] = {1000.0f, 4000.0f, 15000.0f, 40000.0f, nan, 0.0f, 1e30f};
+        size_t i = 0;
+        while (!done.load(std::memory_order_relaxed)) {
+            s.setLowCrossover(lows[i % std::size(lows)]);
+            s.setHighCrossover(highs[i % std::size(highs)]);
+            designs.fetch_add(1, std::memory_order_relaxed);
+            ++i;
+        }
+    });
+
+    // The mid band is formed by subtraction, so the sum holds whatever taps a sample meets.
+    const std::vector<float> x = noise(60000, 2);
+    double worst = 0.0;
+    bool finite = true;
+    for (size_t i = 0; i < x.size(); ++i) {
+        const ThreeBands b = s.splitThree(x[i]);
+        finite = finite && std::isfinite(b.low) && std::isfinite(b.mid) && std::isfinite(b.high);
+        if (int32_t(i) >= latency)
+            worst = std::max(worst, std::fabs(double(b.low) + b.mid + b.high - x[i - latency]));
+    }
+    done.store(true, std::memory_order_relaxed);
+    parameters.join();
+
+    EXPECT_TRUE(finite);
+    EXPECT_LT(worst, 1e-5);
+    EXPECT_GT(designs.load(), 1);
+    EXPECT_EQ(s.latency(), latency);
+}
+
+} // namespace
+} // namespace tessivane
