@@ -1,0 +1,64 @@
+#include "engine/ShelfFilter.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace tessivane {
+
+namespace {
+
+// dB to the amplitude exponent of the shelf, as the single-precision constant it is tuned with.
+constexpr float shelfDbToExponent = 0.025f;
+
+}  // namespace
+
+void ShelfFilter::designShelf(int32_t type, float gainDb, float slope, float frequency, float rate)
+{
+    if (type != lowShelfType && type != highShelfType)
+        return;
+
+    const double A = std::pow(10.0, static_cast<double>(gainDb) * shelfDbToExponent);
+    const double w0 = 2.0 * std::numbers::pi * frequency / rate;
+    const double c = std::cos(w0);
+    // A frequency above half the rate folds back below it; the sine's sign must fold with it,
+    // or beta turns negative and the poles leave the unit circle. Below half the rate this is
+    // the plain sine.
+    const double s = std::fabs(std::sin(w0));
+    const double beta = s * std::sqrt((A * A + 1.0) / slope - (A - 1.0) * (A - 1.0));
+
+    double nb0, nb1, nb2, na0, na1, na2;
+    if (type == lowShelfType) {
+        nb0 = A * ((A + 1.0) - (A - 1.0) * c + beta);
+        nb1 = 2.0 * A * ((A - 1.0) - (A + 1.0) * c);
+        nb2 = A * ((A + 1.0) - (A - 1.0) * c - beta);
+        na0 = (A + 1.0) + (A - 1.0) * c + beta;
+        na1 = -2.0 * ((A - 1.0) + (A + 1.0) * c);
+        na2 = (A + 1.0) + (A - 1.0) * c - beta;
+    } else {
+        nb0 = A * ((A + 1.0) + (A - 1.0) * c + beta);
+        nb1 = -2.0 * A * ((A - 1.0) + (A + 1.0) * c);
+        nb2 = A * ((A + 1.0) + (A - 1.0) * c - beta);
+        na0 = (A + 1.0) - (A - 1.0) * c + beta;
+        na1 = 2.0 * ((A - 1.0) - (A + 1.0) * c);
+        na2 = (A + 1.0) - (A - 1.0) * c - beta;
+    }
+
+    const double inv = 1.0 / na0;
+    const float fb0 = static_cast<float>(nb0 * inv);
+    const float fb1 = static_cast<float>(nb1 * inv);
+    const float fb2 = static_cast<float>(nb2 * inv);
+    const float fa1 = static_cast<float>(na1 * inv);
+    const float fa2 = static_cast<float>(na2 * inv);
+    // A gain, frequency or rate that is not a usable number keeps the previous filter.
+    if (!std::isfinite(fb0) || !std::isfinite(fb1) || !std::isfinite(fb2) || !std::isfinite(fa1)
+        || !std::isfinite(fa2))
+        return;
+
+    b0.store(fb0, std::memory_order_relaxed);
+    b1.store(fb1, std::memory_order_relaxed);
+    b2.store(fb2, std::memory_order_relaxed);
+    a1.store(fa1, std::memory_order_relaxed);
+    a2.store(fa2, std::memory_order_relaxed);
+}
+
+}  // namespace tessivane

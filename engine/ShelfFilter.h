@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/Denormal.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace tessivane {
+
+/// Shelf types of designShelf.
+inline constexpr int32_t lowShelfType = 3;
+inline constexpr int32_t highShelfType = 4;
+
+/// Second-order direct-form-I shelving filter. designShelf runs on the parameter thread and may
+/// overlap process; reset must not. process never allocates.
+class ShelfFilter {
+public:
+    /// Recomputes the coefficients for a low (3) or high (4) shelf of `gainDb` with shelf slope
+    /// `slope` at `frequency` Hz; other types, and designs that give no finite coefficients, leave
+    /// them unchanged. The state is not touched. [parameter thread]
+    void designShelf(int32_t type, float gainDb, float slope, float frequency, float rate);
+
+    /// One sample in, one out; the output is guarded. [audio thread]
+    float process(float x) noexcept
+    {
+        const double y = static_cast<double>(coefficient(b0)) * x
+                       + static_cast<double>(coefficient(b1)) * x1
+                       + static_cast<double>(coefficient(b2)) * x2
+                       - static_cast<double>(coefficient(a1)) * y1
+                       - static_cast<double>(coefficient(a2)) * y2;
+        const float out = guardDenormal(y);
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = out;
+        return out;
+    }
+
+    /// Zeroes the state. [not while processing]
+    void reset() noexcept { x1 = x2 = y1 = y2 = 0.0f; }
+
+    float x1 = 0.0f;
+    float x2 = 0.0f;
+    float y1 = 0.0f;
+    float y2 = 0.0f;
+
+    // Written by designShelf while process may run. Relaxed suffices: each coefficient is
+    // self-contained and arrives whole; a sample that meets a design midway mixes two stable
+    // sets once, and the next sample has the new set.
+    std::atomic<float> b0 {1.0f};
+    std::atomic<float> b1 {0.0f};
+    std::atomic<float> b2 {0.0f};
+    std::atomic<float> a1 {0.0f};
+    std::atomic<float> a2 {0.0f};
+
+private:
+    static float coefficient(const std::atomic<float>& c) noexcept
+    {
+        return c.load(std::memory_order_relaxed);
+    }
+};
+
+}  // namespace tessivane
