@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The tool's commands; each takes the arguments after its name and answers the exit status.
+int runInfo(const std::vector<std::string>& args);
+int runRender(const std::vector<std::string>& args);
+int runImpulse(const std::vector<std::string>& args);
+
+extern const char* const infoUsage;
+extern const char* const renderUsage;
+extern const char* const impulseUsage;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "host/HostedEffect.h"
+#include "host/PluginLibrary.h"
+
+#include <memory>
+#include <string>
+
+// The plug-in as the tool drives it: the loaded library, one effect instance, and the program
+// and parameter choices of the command line resolved against what the effect reports.
+// Throws ToolError for anything the user must fix.
+class EffectSession {
+public:
+    explicit EffectSession(const std::string& pluginPath);
+    ~EffectSession();
+
+    HostedEffect& effect() { return *effect_; }
+    const std::string& pluginPath() const { return library_->path(); }
+
+    // The number of the program `spec` names: a number in range, or a program name (exact,
+    // else ignoring case).
+    int findProgram(const std::string& spec);
+    // `spec` is NAME=VALUE or INDEX=VALUE with VALUE a normalised number in 0..1.
+    struct Setting {
+        int index;
+        float value;
+    };
+    Setting parseSetting(const std::string& spec);
+
+    // A host's start: effOpen, the rate and block size.
+    void start(float sampleRate, int blockSize);
+    // Program first, then the settings in order, as a host restores them.
+    void apply(const std::string* programSpec, const std::vector<std::string>& settings);
+
+private:
+    std::unique_ptr<PluginLibrary> library_;
+    std::unique_ptr<HostedEffect> effect_;
+};

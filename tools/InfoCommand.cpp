@@ -1,0 +1,124 @@
+#include "tools/Commands.h"
+#include "tools/EffectSession.h"
+#include "tools/Renderer.h"
+#include "tools/ToolError.h"
+#include "tools/ToolOptions.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+const char* const infoUsage =
+    "usage: tessivane info [--plugin PATH] [--rate HZ] [--program N|NAME] [--set NAME=VALUE]...\n"
+    "Prints what a host sees: the effect's names, I/O, tail, every parameter with its value,\n"
+    "display text and label (after the program and settings given), and every program name.\n"
+    "  --rate HZ            sample rate the effect is told (default 44100)\n"
+    "  --program N|NAME     select a program first (number or name)\n"
+    "  --set NAME=VALUE     set a parameter (name or index) to a normalised value in 0..1\n"
+    "  --plugin PATH        the plug-in to load (default: ../vst/tessivane.so beside the tool)\n";
+
+int parseRate(const std::string& text); // RenderCommand.cpp
+
+namespace {
+
+std::string fourCharCode(VstInt32 id)
+{
+    std::string code;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = static_cast<char>((static_cast<std::uint32_t>(id) >> shift) & 0xff);
+        if (c < 0x20 || c > 0x7e)
+            return std::to_string(id);
+        code += c;
+    }
+    return code;
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string flagNames(VstInt32 flags)
+{
+    struct Flag {
+        VstInt32 bit;
+        const char* name;
+    };
+    constexpr Flag known[] = {{effFlagsHasEditor, "editor"},
+                              {effFlagsCanMono, "mono"},
+                              {effFlagsCanReplacing, "replacing"},
+                              {effFlagsProgramChunks, "chunks"},
+                              {effFlagsIsSynth, "synth"},
+                              {effFlagsNoSoundInStop, "no-sound-in-stop"},
+                              {effFlagsCanDoubleReplacing, "double"}};
+    std::string names;
+    for (const Flag& flag : known)
+        if (flags & flag.bit)
+            names += (names.empty() ? "" : ", ") + std::string(flag.name);
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%x", static_cast<unsigned>(flags));
+    return (names.empty() ? "none" : names) + " (" + hex + ")";
+}
+
+std::string pinLabels(HostedEffect& effect, int count, bool input)
+{
+    std::string labels;
+    for (int i = 0; i < count; ++i) {
+        VstPinProperties pin{};
+        const bool answered = input ? effect.inputProperties(i, pin) : effect.outputProperties(i, pin);
+        pin.label[sizeof pin.label - 1] = '\0';
+        labels += (i ? ", " : "") + (answered ? "\"" + std::string(pin.label) + "\"" : std::string("?"));
+    }
+    return labels;
+}
+
+} // namespace
+
+int runInfo(const std::vector<std::string>& args)
+{
+    const ToolOptions options =
+        ToolOptions::parse(args, {.program = true, .set = true, .rate = true});
+    if (options.help) {
+        std::fputs(infoUsage, stdout);
+        return 0;
+    }
+    if (!options.positionals.empty())
+        throw ToolError("info takes no file arguments (see tessivane info --help)",
+                        ToolError::usageStatus);
+    const int rate = options.rate ? parseRate(*options.rate) : 44100;
+
+    EffectSession session(resolvePluginPath(options.pluginPath));
+    HostedEffect& effect = session.effect();
+    session.start(static_cast<float>(rate), Renderer::blockSize);
+    session.apply(options.program ? &*options.program : nullptr, options.settings);
+
+    std::printf("%s by %s, product \"%s\", version %ld\n", effect.effectName().c_str(),
+                effect.vendorString().c_str(), effect.productString().c_str(),
+                static_cast<long>(effect.vendorVersion()));
+    std::printf("plug-in      %s\n", session.pluginPath().c_str());
+    std::printf("unique ID    %s, effect version %d, VST version %ld, category %ld\n",
+                fourCharCode(effect.uniqueId()).c_str(), effect.effect()->version,
+                static_cast<long>(effect.vstVersion()), static_cast<long>(effect.plugCategory()));
+    std::printf("inputs       %d: %s\n", effect.numInputs(),
+                pinLabels(effect, effect.numInputs(), true).c_str());
+    std::printf("outputs      %d: %s\n", effect.numOutputs(),
+                pinLabels(effect, effect.numOutputs(), false).c_str());
+    std::printf("flags        %s\n", flagNames(effect.flags()).c_str());
+    std::printf("latency      %d samples\n", effect.effect()->initialDelay);
+    const VstIntPtr tail = effect.tailSize();
+    std::printf("tail         %ld samples at %d Hz (%.3f s)\n", static_cast<long>(tail), rate,
+                static_cast<double>(tail) / rate);
+    std::printf("program      %ld %s\n", static_cast<long>(effect.program()),
+                quoted(effect.programName()).c_str());
+
+    std::printf("\nparameters (%d)\n", effect.numParams());
+    // Texts quoted, exactly as the plug-in wrote them (blanks included).
+    std::printf("  %3s  %-14s %-8s %-14s %s\n", "#", "name", "value", "display", "label");
+    for (int i = 0; i < effect.numParams(); ++i)
+        std::printf("  %3d  %-14s %-8.4f %-14s %s\n", i, quoted(effect.parameterName(i)).c_str(),
+                    static_cast<double>(effect.getParameter(i)),
+                    quoted(effect.parameterDisplay(i)).c_str(),
+                    quoted(effect.parameterLabel(i)).c_str());
+
+    std::printf("\nprograms (%d)\n", effect.numPrograms());
+    for (int i = 0; i < effect.numPrograms(); ++i)
+        std::printf("  %3d  %s\n", i, quoted(effect.programNameIndexed(i).value_or("?")).c_str());
+    return 0;
+}

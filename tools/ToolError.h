@@ -1,0 +1,21 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// A failure the tool reports as one line on stderr, with its exit status: 2 for a wrong
+// command line, 1 for everything else (files, the plug-in, rendering).
+class ToolError : public std::runtime_error {
+public:
+    static constexpr int usageStatus = 2;
+    static constexpr int failureStatus = 1;
+
+    explicit ToolError(const std::string& message, int status = failureStatus)
+        : std::runtime_error(message), status_(status)
+    {
+    }
+    int status() const noexcept { return status_; }
+
+private:
+    int status_;
+};

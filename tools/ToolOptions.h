@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The command line of one tessivane command: the options every command shares and the
+// positional arguments, in order. Options may stand before or after the positionals.
+class ToolOptions {
+public:
+    // The options a command accepts, besides --plugin and --help.
+    struct Accepts {
+        bool program = false;
+        bool set = false;
+        bool format = false;
+        bool rate = false;
+        bool quiet = false;
+        bool png = false;
+    };
+
+    // Throws ToolError (usage status) for an unknown option or a missing option value.
+    static ToolOptions parse(const std::vector<std::string>& args, Accepts accepts);
+
+    std::string pluginPath;                   // --plugin PATH, empty: the default location
+    std::optional<std::string> program;       // --program N|NAME
+    std::vector<std::string> settings;        // --set NAME=VALUE, in order
+    std::optional<std::string> format;        // --format wav|flac|aiff
+    std::optional<std::string> rate;          // --rate HZ
+    std::optional<std::string> png;           // --png PLOT.png
+    bool quiet = false;                       // --quiet: no progress bar
+    bool help = false;                        // -h, --help
+    std::vector<std::string> positionals;
+};
+
+// The plug-in the tool loads: `explicitPath` when given, else tessivane.so in ../vst beside the
+// executable (the build tree), else in ../lib/vst (an installed prefix).
+std::string resolvePluginPath(const std::string& explicitPath);
