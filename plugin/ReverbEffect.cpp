@@ -264,10 +264,13 @@ void ReverbEffect::setProgramName(const char* name)
 void ReverbEffect::getProgramName(char* name)
 {
     const ReverbProgram& p = (*programs)[static_cast<std::size_t>(curProgram)];
-    if (std::strcmp(p.name, kInitName) == 0)
-        std::snprintf(name, kProgramNameBytes, "%s %d", p.name, curProgram + 1);
-    else
+    if (std::strcmp(p.name, kInitName) == 0) {
+        char numbered[kProgramNameBytes + 16];
+        std::snprintf(numbered, sizeof numbered, "%s %d", p.name, curProgram + 1);
+        copyText(name, numbered, kProgramNameBytes);
+    } else {
         copyText(name, p.name, kProgramNameBytes);
+    }
 }
 
 bool ReverbEffect::getProgramNameIndexed(VstInt32 /*category*/, VstInt32 index, char* text)
