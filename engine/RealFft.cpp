@@ -1,17 +1,40 @@
 #include "engine/RealFft.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
-#include <utility>
 
 namespace tessivane {
 
+namespace {
+
+// Four floats processed as one; GCC and Clang map this onto SSE or NEON.
+using Float4 = float __attribute__((vector_size(16)));
+
+inline Float4 load4(const float* p) noexcept
+{
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void store4(float* p, Float4 v) noexcept
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+} // namespace
+
 RealFft::RealFft()
 {
-    for (int32_t j = 0; j < tableSize; ++j) {
-        const double angle = 2.0 * std::numbers::pi * j / maxSize;
-        cosTable[j] = static_cast<float>(std::cos(angle));
-        sinTable[j] = static_cast<float>(-std::sin(angle));
+    for (int32_t h = 1; h <= maxSize / 2; h *= 2) {
+        for (int32_t j = 0; j < h; ++j) {
+            const double angle = std::numbers::pi * j / h;
+            twiddleCos[h + j] = static_cast<float>(std::cos(angle));
+            twiddleSin[h + j] = static_cast<float>(-std::sin(angle));
+        }
+    }
+    for (int32_t j = 0; j < maxComplexPoints; ++j) {
         uint32_t reversed = 0;
         for (int32_t bit = 0; bit < tableBits; ++bit) {
             if (j & (1 << bit))
@@ -23,37 +46,73 @@ RealFft::RealFft()
 
 void RealFft::complexTransform(float* data, int32_t points, bool backward) const noexcept
 {
-    // Reorder: the table holds 8-bit reversals, a smaller transform uses their top bits.
+    // Split into real and imaginary runs in bit-reversed order; the table holds 8-bit
+    // reversals, a smaller transform uses their top bits.
+    alignas(16) float re[maxComplexPoints];
+    alignas(16) float im[maxComplexPoints];
     int32_t bits = 0;
     while ((1 << bits) < points)
         ++bits;
     const int32_t shift = tableBits - bits;
     for (int32_t j = 0; j < points; ++j) {
         const int32_t r = bitReverse[j] >> shift;
-        if (r > j) {
-            std::swap(data[2 * j], data[2 * r]);
-            std::swap(data[2 * j + 1], data[2 * r + 1]);
+        re[r] = data[2 * j];
+        im[r] = data[2 * j + 1];
+    }
+
+    // Radix-2 butterflies, decimation in time. The first stage needs no twiddle.
+    for (int32_t a = 0; a < points; a += 2) {
+        const float br = re[a + 1];
+        const float bi = im[a + 1];
+        re[a + 1] = re[a] - br;
+        im[a + 1] = im[a] - bi;
+        re[a] += br;
+        im[a] += bi;
+    }
+    const float sign = backward ? -1.0f : 1.0f;
+    if (points >= 4) {
+        for (int32_t start = 0; start < points; start += 4) {
+            for (int32_t j = 0; j < 2; ++j) {
+                const float wr = twiddleCos[2 + j];
+                const float wi = sign * twiddleSin[2 + j];
+                const int32_t a = start + j;
+                const int32_t b = a + 2;
+                const float tr = re[b] * wr - im[b] * wi;
+                const float ti = re[b] * wi + im[b] * wr;
+                re[b] = re[a] - tr;
+                im[b] = im[a] - ti;
+                re[a] += tr;
+                im[a] += ti;
+            }
+        }
+    }
+    // From four butterflies per run on, four at a time.
+    for (int32_t half = 4; half < points; half *= 2) {
+        for (int32_t start = 0; start < points; start += 2 * half) {
+            for (int32_t j = 0; j < half; j += 4) {
+                const Float4 wr = load4(&twiddleCos[half + j]);
+                const Float4 wi = sign * load4(&twiddleSin[half + j]);
+                float* ar = re + start + j;
+                float* ai = im + start + j;
+                float* br = ar + half;
+                float* bi = ai + half;
+                const Float4 xr = load4(br);
+                const Float4 xi = load4(bi);
+                const Float4 tr = xr * wr - xi * wi;
+                const Float4 ti = xr * wi + xi * wr;
+                const Float4 yr = load4(ar);
+                const Float4 yi = load4(ai);
+                store4(br, yr - tr);
+                store4(bi, yi - ti);
+                store4(ar, yr + tr);
+                store4(ai, yi + ti);
+            }
         }
     }
 
-    // Radix-2 butterflies, decimation in time.
-    const float sign = backward ? -1.0f : 1.0f;
-    for (int32_t half = 1; half < points; half *= 2) {
-        const int32_t stride = tableSize / half; // twiddle e^(-i pi j / half)
-        for (int32_t start = 0; start < points; start += 2 * half) {
-            for (int32_t j = 0; j < half; ++j) {
-                const float wr = cosTable[j * stride];
-                const float wi = sign * sinTable[j * stride];
-                float* a = data + 2 * (start + j);
-                float* b = data + 2 * (start + j + half);
-                const float tr = b[0] * wr - b[1] * wi;
-                const float ti = b[0] * wi + b[1] * wr;
-                b[0] = a[0] - tr;
-                b[1] = a[1] - ti;
-                a[0] += tr;
-                a[1] += ti;
-            }
-        }
+    for (int32_t j = 0; j < points; ++j) {
+        data[2 * j] = re[j];
+        data[2 * j + 1] = im[j];
     }
 }
 
@@ -64,12 +123,11 @@ void RealFft::forward(float* data, int32_t n) const noexcept
     complexTransform(data, m, false);
 
     // Split Z into the spectra of the even and odd samples and join them:
-    // X[k] = E[k] + W^k O[k], X[m-k] = conj(E[k] - W^k O[k]), W = e^(-2 pi i / n).
+    // X[k] = E[k] + W^k O[k], X[m-k] = conj(E[k] - W^k O[k]), W = e^(-2 pi i / n) = e^(-i pi / m).
     const float z0r = data[0];
     const float z0i = data[1];
     data[0] = z0r + z0i;
     data[1] = z0r - z0i;
-    const int32_t stride = maxSize / n;
     for (int32_t k = 1; k <= m / 2; ++k) {
         float* p = data + 2 * k;
         float* q = data + 2 * (m - k);
@@ -77,8 +135,8 @@ void RealFft::forward(float* data, int32_t n) const noexcept
         const float ei = 0.5f * (p[1] - q[1]);
         const float orr = 0.5f * (p[1] + q[1]);
         const float oi = -0.5f * (p[0] - q[0]);
-        const float wr = cosTable[k * stride];
-        const float wi = sinTable[k * stride];
+        const float wr = twiddleCos[m + k];
+        const float wi = twiddleSin[m + k];
         const float tr = wr * orr - wi * oi;
         const float ti = wr * oi + wi * orr;
         p[0] = er + tr;
@@ -97,7 +155,6 @@ void RealFft::inverse(float* data, int32_t n) const noexcept
     const float xm = data[1];
     data[0] = x0 + xm;
     data[1] = x0 - xm;
-    const int32_t stride = maxSize / n;
     for (int32_t k = 1; k <= m / 2; ++k) {
         float* p = data + 2 * k;
         float* q = data + 2 * (m - k);
@@ -105,9 +162,9 @@ void RealFft::inverse(float* data, int32_t n) const noexcept
         const float si = p[1] - q[1];
         const float dr = p[0] - q[0];
         const float di = p[1] + q[1];
-        const float wr = cosTable[k * stride];
-        const float wi = -sinTable[k * stride]; // conj(W^k)
-        const float tr = wr * dr - wi * di;     // conj(W^k) (X[k] - conj X[m-k])
+        const float wr = twiddleCos[m + k];
+        const float wi = -twiddleSin[m + k]; // conj(W^k)
+        const float tr = wr * dr - wi * di;  // conj(W^k) (X[k] - conj X[m-k])
         const float ti = wr * di + wi * dr;
         p[0] = sr - ti;
         p[1] = si + tr;

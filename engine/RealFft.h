@@ -32,16 +32,17 @@ public:
     void inverse(float* data, int32_t n) const noexcept;
 
 private:
-    static constexpr int32_t tableSize = maxSize / 2;
-    static constexpr int32_t tableBits = 8; // log2(tableSize)
+    static constexpr int32_t maxComplexPoints = maxSize / 2;
+    static constexpr int32_t tableBits = 8; // log2(maxComplexPoints)
 
     void complexTransform(float* data, int32_t points, bool backward) const noexcept;
 
-    // e^(-2 pi i j / maxSize) for j = 0..maxSize/2-1; smaller sizes step through it.
-    std::array<float, tableSize> cosTable {};
-    std::array<float, tableSize> sinTable {};
+    // Twiddles by stage: entry h + j holds e^(-i pi j / h) for h = 1, 2, 4, ..., maxSize/2 and
+    // j < h, so that each stage reads its own contiguous run.
+    alignas(16) std::array<float, maxSize> twiddleCos {};
+    alignas(16) std::array<float, maxSize> twiddleSin {};
     // Bit reversal of 8-bit indices; a transform of 2^p points shifts it right by 8 - p.
-    std::array<uint16_t, tableSize> bitReverse {};
+    std::array<uint16_t, maxComplexPoints> bitReverse {};
 };
 
 } // namespace tessivane
