@@ -10,6 +10,22 @@ namespace {
 // dB to the amplitude exponent of the shelf, as the single-precision constant it is tuned with.
 constexpr float shelfDbToExponent = 0.025f;
 
+// A shelf far below the rate (10 Hz at 192000 Hz) has its poles so close to z = 1 that rounding
+// the denominator to float can put one on or beyond the unit circle, where the filter grows
+// without bound. Such a pair is moved the fewest float steps back inside the stability
+// triangle (|a2| < 1, |a1| < 1 + a2); a pair already inside is left as it is.
+void keepPolesInside(float& a1, float& a2)
+{
+    if (!(a2 < 1.0f))
+        a2 = std::nextafter(1.0f, 0.0f);
+    if (!(a2 > -1.0f))
+        a2 = std::nextafter(-1.0f, 0.0f);
+    for (int32_t i = 0; i < 64 && !(1.0 + a1 + static_cast<double>(a2) > 0.0); ++i)
+        a1 = std::nextafter(a1, 1.0f);
+    for (int32_t i = 0; i < 64 && !(1.0 - a1 + static_cast<double>(a2) > 0.0); ++i)
+        a1 = std::nextafter(a1, -1.0f);
+}
+
 }  // namespace
 
 void ShelfFilter::designShelf(int32_t type, float gainDb, float slope, float frequency, float rate)
@@ -47,12 +63,14 @@ void ShelfFilter::designShelf(int32_t type, float gainDb, float slope, float fre
     const float fb0 = static_cast<float>(nb0 * inv);
     const float fb1 = static_cast<float>(nb1 * inv);
     const float fb2 = static_cast<float>(nb2 * inv);
-    const float fa1 = static_cast<float>(na1 * inv);
-    const float fa2 = static_cast<float>(na2 * inv);
+    float fa1 = static_cast<float>(na1 * inv);
+    float fa2 = static_cast<float>(na2 * inv);
     // A gain, frequency or rate that is not a usable number keeps the previous filter.
     if (!std::isfinite(fb0) || !std::isfinite(fb1) || !std::isfinite(fb2) || !std::isfinite(fa1)
         || !std::isfinite(fa2))
         return;
+
+    keepPolesInside(fa1, fa2);
 
     b0.store(fb0, std::memory_order_relaxed);
     b1.store(fb1, std::memory_order_relaxed);
