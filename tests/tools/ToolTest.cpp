@@ -1,0 +1,371 @@
+// `tessivane` end to end, run as a subprocess with an argument vector.
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Audio {
+    int channels = 0;
+    int rate = 0;
+    std::vector<float> samples; // interleaved
+
+    std::size_t frames() const { return channels ? samples.size() / static_cast<std::size_t>(channels) : 0; }
+    float at(std::size_t frame, int channel) const
+    {
+        return samples[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)];
+    }
+};
+
+Audio readAudio(const fs::path& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    EXPECT_NE(file, nullptr) << path << ": " << sf_strerror(nullptr);
+    Audio audio;
+    if (!file)
+        return audio;
+    audio.channels = info.channels;
+    audio.rate = info.samplerate;
+    audio.samples.resize(static_cast<std::size_t>(info.frames * info.channels));
+    EXPECT_EQ(sf_readf_float(file, audio.samples.data(), info.frames), info.frames);
+    sf_close(file);
+    return audio;
+}
+
+void writeAudio(const fs::path& path, const Audio& audio, int format)
+{
+    SF_INFO info{};
+    info.channels = audio.channels;
+    info.samplerate = audio.rate;
+    info.format = format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << path << ": " << sf_strerror(nullptr);
+    ASSERT_EQ(sf_writef_float(file, audio.samples.data(), static_cast<sf_count_t>(audio.frames())),
+              static_cast<sf_count_t>(audio.frames()));
+    sf_close(file);
+}
+
+// A decaying tone with a click, `seconds` long: enough to excite the reverb.
+Audio testTone(int channels, int rate, double seconds)
+{
+    Audio audio{channels, rate, {}};
+    const auto frames = static_cast<std::size_t>(seconds * rate);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        for (int c = 0; c < channels; ++c) {
+            const double tone = std::sin(2 * M_PI * (330.0 + 110.0 * c) * t) * std::exp(-4.0 * t);
+            audio.samples.push_back(static_cast<float>(0.5 * tone + (i == 100 ? 0.4 : 0.0)));
+        }
+    }
+    return audio;
+}
+
+bool allFinite(const Audio& audio)
+{
+    return std::all_of(audio.samples.begin(), audio.samples.end(), [](float x) { return std::isfinite(x); });
+}
+
+double energy(const Audio& audio, std::size_t fromFrame, int channel)
+{
+    double sum = 0.0;
+    for (std::size_t i = fromFrame; i < audio.frames(); ++i)
+        sum += static_cast<double>(audio.at(i, channel)) * audio.at(i, channel);
+    return sum;
+}
+
+std::size_t countLines(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+class ToolTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "tessivane-tool-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the tool with `args`; stdout and stderr go to files, stdin is /dev/null.
+    ToolRun tool(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> argv{TESSIVANE_TOOL_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> pointers;
+        for (std::string& arg : argv)
+            pointers.push_back(arg.data());
+        pointers.push_back(nullptr);
+
+        const fs::path outPath = dir / ".stdout", errPath = dir / ".stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = -1;
+        ToolRun run;
+        const int spawned = posix_spawn(&pid, TESSIVANE_TOOL_PATH, &actions, nullptr, pointers.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0) << "cannot start " << TESSIVANE_TOOL_PATH;
+        if (spawned != 0)
+            return run;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        run.out = readFile(outPath);
+        run.err = readFile(errPath);
+        fs::remove(outPath);
+        fs::remove(errPath);
+        return run;
+    }
+
+    // The tail the effect reports at `rate` after the given choices, read from `info`.
+    long reportedTail(int rate, std::vector<std::string> choices = {})
+    {
+        choices.insert(choices.begin(), {"info", "--rate", std::to_string(rate)});
+        const ToolRun info = tool(choices);
+        EXPECT_EQ(info.status, 0) << info.err;
+        const auto at = info.out.find("\ntail ");
+        EXPECT_NE(at, std::string::npos) << info.out;
+        return at == std::string::npos ? -1 : std::strtol(info.out.c_str() + at + 6, nullptr, 10);
+    }
+
+    fs::path dir;
+};
+
+TEST_F(ToolTest, RendersAMonoFileToStereoWithTheTailAppended)
+{
+    const fs::path in = dir / "mono in.wav", out = dir / "out.wav";
+    const Audio input = testTone(1, 44100, 0.5);
+    writeAudio(in, input, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const Audio written = readAudio(in); // as the tool will read it (16-bit)
+
+    const ToolRun run = tool({"render", in.string(), out.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, ""); // stderr is no terminal: no progress bar
+    const Audio output = readAudio(out);
+    const long tail = reportedTail(44100);
+    ASSERT_GT(tail, 1000);
+
+    EXPECT_EQ(output.channels, 2);
+    EXPECT_EQ(output.rate, 44100);
+    EXPECT_EQ(output.frames(), written.frames() + static_cast<std::size_t>(tail));
+    EXPECT_TRUE(allFinite(output));
+    double difference = 0.0;
+    for (std::size_t i = 0; i < written.frames(); ++i)
+        difference = std::max(difference, static_cast<double>(std::abs(output.at(i, 0) - written.at(i, 0))));
+    EXPECT_GT(difference, 1e-3) << "the output is the input";
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE("channel " + std::to_string(c));
+        EXPECT_GT(energy(output, 0, c), 1.0);
+        EXPECT_GT(energy(output, written.frames(), c), 1e-4) << "no reverb after the input ended";
+    }
+}
+
+TEST_F(ToolTest, ProgramAndSettingsChangeTheRenderOfAStereoFlac)
+{
+    const fs::path in = dir / "in.flac", plain = dir / "plain.flac", chosen = dir / "chosen.aiff";
+    writeAudio(in, testTone(2, 48000, 0.3), SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
+
+    const ToolRun first = tool({"render", in.string(), plain.string()});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::vector<std::string> choices = {"--program", "Cathedral", "--set", "Mix=0.9", "--set", "13=0.2"};
+    std::vector<std::string> args = {"render", in.string(), chosen.string()};
+    args.insert(args.end(), choices.begin(), choices.end());
+    const ToolRun second = tool(args);
+    ASSERT_EQ(second.status, 0) << second.err;
+
+    const Audio a = readAudio(plain), b = readAudio(chosen);
+    const Audio input = readAudio(in);
+    EXPECT_EQ(a.frames(), input.frames() + static_cast<std::size_t>(reportedTail(48000)));
+    EXPECT_EQ(b.frames(), input.frames() + static_cast<std::size_t>(reportedTail(48000, choices)));
+    EXPECT_NE(a.frames(), b.frames()) << "Cathedral rings longer than Atomic Club";
+    EXPECT_EQ(b.channels, 2);
+    EXPECT_EQ(b.rate, 48000);
+    double difference = 0.0;
+    for (std::size_t i = 0; i < std::min(a.frames(), b.frames()); ++i)
+        difference = std::max(difference, static_cast<double>(std::abs(a.at(i, 1) - b.at(i, 1))));
+    EXPECT_GT(difference, 1e-2);
+}
+
+TEST_F(ToolTest, RendersTheBuiltInSignalWithoutAnInput)
+{
+    const fs::path out = dir / "demo.wav";
+    const ToolRun run = tool({"render", out.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("wrote " + out.string()), std::string::npos) << run.out;
+    const Audio output = readAudio(out);
+    EXPECT_EQ(output.channels, 2);
+    EXPECT_EQ(output.rate, 48000);
+    EXPECT_GT(output.frames(), std::size_t{4 * 48000});
+    EXPECT_TRUE(allFinite(output));
+    // Hits in the first second, the chord after two seconds, and the tail in the last half second.
+    const std::size_t end = output.frames();
+    Audio late = output;
+    late.samples.erase(late.samples.begin(), late.samples.begin() + static_cast<std::ptrdiff_t>(2 * (end - 24000)));
+    EXPECT_GT(energy(output, 0, 0), 10.0);
+    EXPECT_GT(energy(late, 0, 0), 0.0) << "silent end: no tail";
+
+    SF_INFO info{};
+    SNDFILE* file = sf_open(out.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    sf_close(file);
+}
+
+TEST_F(ToolTest, InfoShowsWhatAHostSees)
+{
+    const ToolRun run = tool({"info"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string& out = run.out;
+    for (const char* expected : {"Tessivane by Brassmarrow", "unique ID    TSVN", "inputs       2: \"Left In\", \"Right In\"",
+                                 "outputs      2: \"Left Out\", \"Right Out\"", "tail         43469 samples at 44100 Hz",
+                                 "parameters (16)", "\"   Mix   \"", "\"High Gain\"", "programs (16)",
+                                 "    0  \"Atomic Club\"", "   15  \"Vocal Plate\""})
+        EXPECT_NE(out.find(expected), std::string::npos) << "missing " << expected << " in\n" << out;
+
+    const ToolRun chosen = tool({"info", "--program", "3", "--set", "decay time=1"});
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_NE(chosen.out.find("program      3 \"Ambience\""), std::string::npos) << chosen.out;
+    EXPECT_NE(chosen.out.find("\"Decay Time\"   1.0000"), std::string::npos) << chosen.out;
+}
+
+TEST_F(ToolTest, HelpListsTheCommandsAndTheirOptions)
+{
+    const ToolRun general = tool({"--help"});
+    EXPECT_EQ(general.status, 0);
+    for (const char* command : {"info", "render [IN] OUT", "impulse"})
+        EXPECT_NE(general.out.find(command), std::string::npos) << general.out;
+    const ToolRun render = tool({"render", "--help"});
+    EXPECT_EQ(render.status, 0);
+    EXPECT_NE(render.out.find("--program N|NAME"), std::string::npos) << render.out;
+    const ToolRun none = tool({});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("usage: tessivane"), std::string::npos);
+}
+
+// Every bad input: one line on stderr, a non-zero status, and OUT as it was.
+TEST_F(ToolTest, BadInputsFailCleanlyAndLeaveTheOutputAlone)
+{
+    const fs::path good = dir / "good.wav", out = dir / "out.wav";
+    writeAudio(good, testTone(1, 44100, 0.1), SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    writeAudio(dir / "three.wav", testTone(3, 44100, 0.1), SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    std::ofstream(dir / "junk.wav") << "not audio at all";
+    fs::create_symlink(good, dir / "link.wav");
+    fs::create_hard_link(good, dir / "hard.wav");
+    const std::string precious = "previous contents of OUT";
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string message; // a part of the one-line error
+        int status;
+    };
+    const std::string g = good.string(), o = out.string(), d = dir.string();
+    const Case cases[] = {
+        {{"render", d + "/missing.wav", o}, "cannot open " + d + "/missing.wav: No such file", 1},
+        {{"render", d + "/junk.wav", o}, "cannot read " + d + "/junk.wav", 1},
+        {{"render", d, o}, "not a regular file", 1},
+        {{"render", d + "/three.wav", o}, "has 3 channels", 1},
+        {{"render", g, o, "--program", "16"}, "unknown program 16", 2},
+        {{"render", g, o, "--program", "-1"}, "unknown program -1", 2},
+        {{"render", g, o, "--program", "Bathroom"}, "unknown program \"Bathroom\"", 2},
+        {{"render", g, o, "--set", "Wetness=0.5"}, "unknown parameter \"Wetness\"", 2},
+        {{"render", g, o, "--set", "16=0.5"}, "unknown parameter 16", 2},
+        {{"render", g, o, "--set", "Mix=1.01"}, "outside 0..1", 2},
+        {{"render", g, o, "--set", "Mix=-0.1"}, "outside 0..1", 2},
+        {{"render", g, o, "--set", "Mix=half"}, "is not a number", 2},
+        {{"render", g, o, "--set", "Mix"}, "--set needs NAME=VALUE", 2},
+        {{"render", g, o, "--format", "mp3"}, "unknown format \"mp3\"", 2},
+        {{"render", g, o, "--loud"}, "unknown option --loud", 2},
+        {{"render", g, o, "--program"}, "--program needs a value", 2},
+        {{"render", g, o, "extra.wav"}, "render needs [IN] OUT", 2},
+        {{"render", g, o, "--plugin", d + "/junk.wav"}, "cannot load plug-in", 1},
+        {{"render", g, g}, "is the same file as the input", 1},
+        {{"render", g, d + "/link.wav"}, "is the same file as the input", 1},
+        {{"render", g, d + "/hard.wav"}, "is the same file as the input", 1},
+        {{"render", g, d + "/./good.wav"}, "is the same file as the input", 1},
+        {{"render", g, d + "/no/such/folder/out.wav"}, "cannot write into " + d + "/no/such/folder", 1},
+        {{"info", "--set", "Output=2"}, "outside 0..1", 2},
+        {{"sing"}, "unknown command \"sing\"", 2},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.args)
+            line += arg + " ";
+        SCOPED_TRACE(line);
+        // OUT holds a real file each time (for the same-file cases, OUT is an input and stays one).
+        std::ofstream(out) << precious;
+        const std::string goodBefore = readFile(good);
+
+        const ToolRun run = tool(c.args);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_EQ(countLines(run.err), 1u) << run.err;
+        EXPECT_TRUE(run.err.starts_with("tessivane: ")) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(readFile(out), precious);
+        EXPECT_EQ(readFile(good), goodBefore);
+        for (const auto& entry : fs::directory_iterator(dir))
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".tessivane-"))
+                << "temporary file left: " << entry.path();
+    }
+}
+
+// Against the fake plug-in (out = in x Gain + Offset, tail 1234), the samples are exact: a
+// mono file reaches both inputs, every block arrives in order, and the tail is silence.
+TEST_F(ToolTest, RoutesSamplesExactlyThroughAPlugin)
+{
+    const fs::path in = dir / "in.wav", out = dir / "out.wav";
+    Audio input{1, 22050, {}};
+    for (int i = 0; i < 3000; ++i) // not a whole number of blocks
+        input.samples.push_back(static_cast<float>(i % 97) / 97.0f - 0.5f);
+    writeAudio(in, input, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+
+    const ToolRun run = tool({"--plugin", FAKE_PLUGIN_PATH, "render", in.string(), out.string(),
+                          "--set", "gain=0.5"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Audio output = readAudio(out);
+    ASSERT_EQ(output.channels, 2);
+    EXPECT_EQ(output.rate, 22050);
+    ASSERT_EQ(output.frames(), input.frames() + 1234);
+    for (std::size_t i = 0; i < output.frames(); ++i) {
+        const float expected = i < input.frames() ? input.samples[i] * 0.5f : 0.0f;
+        ASSERT_EQ(output.at(i, 0), expected) << "frame " << i;
+        ASSERT_EQ(output.at(i, 1), expected) << "frame " << i;
+    }
+}
+
+} // namespace
