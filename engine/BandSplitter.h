@@ -27,8 +27,11 @@ struct ThreeBands {
 
 /// Linear-phase band split of the reverb input: an FFT low-pass at the low crossover, a direct
 /// high-pass at the high crossover, the mid band by subtraction and three delays to align the
-/// bands. setRate may allocate and must not overlap the split operations; the crossover setters
-/// may run while they do (at an unchanged rate they only rewrite filter taps, each value whole).
+/// bands. setRate may allocate and must not overlap the split operations. The crossover setters
+/// may run while they do: at an unchanged rate they only rewrite filter taps, each value whole,
+/// and keep every latency and delay. The one exception is the first setHighCrossover after
+/// construction, which turns highPass from its initial low-pass into the high-pass and so
+/// changes its latency; the engine's owner calls it before processing starts.
 class BandSplitter {
 public:
     /// Width of both crossover transitions, octaves.

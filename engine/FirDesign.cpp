@@ -13,9 +13,11 @@ constexpr float perRate = 1.0416666555e-05f;
 constexpr int32_t highPassOrderScale = 128;
 constexpr int32_t lowPassOrderScale = 257;
 
-// Normalised cut-offs are kept in (0, 0.5]. Any cut-off that is a number and that small gives
-// the longest order and a plain window already; from 0.42 up the order is 2 and the filter a
-// single tap, so neither bound changes a design that was defined before.
+// Normalised cut-offs (frequency / rate) are kept in [1e-9, 0.5], so that 0, infinities, NaN
+// and cut-offs at or above half the rate cannot reach the order's integer conversion or the
+// sines. Neither bound is audible: a cut-off that small gives the longest order and the plain
+// window, and with the crossover width any cut-off above 0.43 already gives order 2, a single
+// tap.
 constexpr double minCutoff = 1e-9;
 constexpr double maxCutoff = 0.5;
 
