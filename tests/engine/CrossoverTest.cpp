@@ -245,7 +245,7 @@ TEST(BandSplitter, RateChangesBackAndForthKeepTheBandsAligned)
 
 TEST(BandSplitter, HostileFrequenciesAndRatesStayFiniteAndAligned)
 {
-    const float rates[] = {8000.0f, 11025.0f, 22050.0f, 43500.0f, 44100.0f, 87000.0f, 96000.0f, 192000.0f,
+    const float rates[] = {8000.0f, 11025.0f, 22050.0f, 43500.0f, 44100.0f, 87000.0f, 96000.0f, 192000.0f, 384000.0f,
                            0.0f, -44100.0f, nan, inf, 1e30f, 1.0f};
     const float frequencies[] = {nan, inf, -inf, -300.0f, 0.0f, 1e-30f, 1e30f, 3000.0f, 15000.0f, 100000.0f};
     const std::vector<float> x = noise(700, 41);

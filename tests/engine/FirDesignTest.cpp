@@ -29,7 +29,7 @@ TEST(FirLengthForRate, OrdersOfBothTypesAtHostRates)
     const Case cases[] = {
         {8000.0f, 20, 10},     {22050.0f, 58, 28},   {32000.0f, 84, 42},
         {44100.0f, 118, 58},   {48000.0f, 128, 62},  {87000.0f, 232, 114},
-        {96000.0f, 256, 126},  {192000.0f, 256, 254},
+        {96000.0f, 256, 126},  {192000.0f, 256, 254}, {384000.0f, 256, 256},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(firLengthForRate(firLowPass, c.rate), c.lowPass) << "rate " << c.rate;
