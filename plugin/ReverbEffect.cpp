@@ -81,6 +81,11 @@ ReverbEffect::ReverbEffect(audioMasterCallback host)
 
 ReverbEffect::~ReverbEffect() = default;
 
+ReverbProgram& ReverbEffect::currentProgram() noexcept
+{
+    return (*programs)[static_cast<std::size_t>(curProgram.load(std::memory_order_relaxed))];
+}
+
 float ReverbEffect::value(VstInt32 index) const noexcept
 {
     return values[static_cast<std::size_t>(index)].load(std::memory_order_relaxed);
@@ -92,7 +97,7 @@ void ReverbEffect::setParameter(VstInt32 index, float v)
 {
     if (isParameterIndex(index)) {
         values[static_cast<std::size_t>(index)].store(v, std::memory_order_relaxed);
-        storeSlot((*programs)[static_cast<std::size_t>(curProgram)].values[slotOf(index)], v);
+        storeSlot(currentProgram().values[slotOf(index)], v);
         applyParameter(index);
     }
     if (editor)
@@ -249,7 +254,7 @@ void ReverbEffect::setProgram(VstInt32 program)
 {
     if (program < 0 || program >= kNumPrograms)
         return;
-    curProgram = program;
+    curProgram.store(program, std::memory_order_relaxed);
     const ReverbProgram& p = (*programs)[static_cast<std::size_t>(program)];
     for (std::size_t slot = 0; slot < kSlotParameters.size(); ++slot)
         setParameter(kSlotParameters[slot], loadSlot(p.values[slot]));
@@ -257,16 +262,16 @@ void ReverbEffect::setProgram(VstInt32 program)
 
 void ReverbEffect::setProgramName(const char* name)
 {
-    ReverbProgram& p = (*programs)[static_cast<std::size_t>(curProgram)];
+    ReverbProgram& p = currentProgram();
     copyText(p.name, name, sizeof p.name);
 }
 
 void ReverbEffect::getProgramName(char* name)
 {
-    const ReverbProgram& p = (*programs)[static_cast<std::size_t>(curProgram)];
+    const ReverbProgram& p = currentProgram();
     if (std::strcmp(p.name, kInitName) == 0) {
         char numbered[kProgramNameBytes + 16];
-        std::snprintf(numbered, sizeof numbered, "%s %d", p.name, curProgram + 1);
+        std::snprintf(numbered, sizeof numbered, "%s %d", p.name, getProgram() + 1);
         copyText(name, numbered, kProgramNameBytes);
     } else {
         copyText(name, p.name, kProgramNameBytes);
@@ -285,7 +290,7 @@ bool ReverbEffect::copyProgram(VstInt32 destination)
 {
     if (destination < 0 || destination >= kNumPrograms)
         return false;
-    const ReverbProgram& source = (*programs)[static_cast<std::size_t>(curProgram)];
+    const ReverbProgram& source = currentProgram();
     ReverbProgram& target = (*programs)[static_cast<std::size_t>(destination)];
     for (std::size_t slot = 0; slot < source.values.size(); ++slot)
         storeSlot(target.values[slot], loadSlot(source.values[slot]));

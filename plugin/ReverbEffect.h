@@ -71,6 +71,7 @@ protected:
     void applyParameter(VstInt32 index);
     void applyGains();
     float value(VstInt32 index) const noexcept;
+    ReverbProgram& currentProgram() noexcept;
 
     std::unique_ptr<ReverbEngine> engine;
     std::unique_ptr<std::array<ReverbProgram, kNumPrograms>> programs;

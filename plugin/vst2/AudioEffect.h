@@ -6,6 +6,7 @@
 
 #include "plugin/vst2/VstInterface.h"
 
+#include <atomic>
 #include <cstddef>
 
 class AEffEditor;
@@ -52,8 +53,8 @@ public:
                                         VstInt32 /*sampleFrames*/) {}
 
     // Programs. setProgram is reached from the host only for 0 <= program < numPrograms.
-    virtual VstInt32 getProgram() { return curProgram; }
-    virtual void setProgram(VstInt32 program) { curProgram = program; }
+    virtual VstInt32 getProgram() { return curProgram.load(std::memory_order_relaxed); }
+    virtual void setProgram(VstInt32 program) { curProgram.store(program, std::memory_order_relaxed); }
     // `name` is the host's zero-terminated text of any length.
     virtual void setProgramName(const char* /*name*/) {}
     // Writes at most kProgramNameBytes bytes, zero included.
@@ -125,6 +126,8 @@ protected:
     VstInt32 blockSize = 1024;
     VstInt32 numPrograms;
     VstInt32 numParams;
-    VstInt32 curProgram = 0;
+    // Hosts automate parameters from the audio thread while their other thread changes the
+    // program; the number itself is all that is shared, so relaxed order is enough.
+    std::atomic<VstInt32> curProgram{0};
     AEffect aeffect;
 };

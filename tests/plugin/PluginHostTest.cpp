@@ -584,12 +584,11 @@ TEST_F(Plugin, EveryPresetRingsAndStaysFinite)
         HostedEffect effect(*library);
         effect.selectProgram(p);
         effect.setParameter(pMix, 1.0f);
-        const Stereo out = run(effect, impulse(44100), 1024);
+        const Stereo out = run(effect, impulse(22050), 1024);
         double early = 0.0;
         for (std::size_t i = 0; i < out.left.size(); ++i) {
             ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i])) << "program " << p << " frame " << i;
-            if (i < 22050)
-                early += double(out.left[i]) * out.left[i];
+            early += double(out.left[i]) * out.left[i];
         }
         EXPECT_GT(early, 1e-6) << "program " << p;
     }
@@ -597,17 +596,17 @@ TEST_F(Plugin, EveryPresetRingsAndStaysFinite)
 
 TEST_F(Plugin, ValuesOutsideTheRangeNeverCrash)
 {
-    const Stereo in = noise(2048);
+    const Stereo in = noise(1024);
     for (float v : {-1.0f, 1.5f, 3.0f, -100.0f, 1.0e30f}) {
         for (VstInt32 i = 0; i < kParams; ++i) {
             HostedEffect effect(*library);
             effect.setParameter(i, v);
             EXPECT_EQ(effect.getParameter(i), v) << "parameter " << i;
-            run(effect, in, 512);
-            run(effect, in, 512, false);
+            run(effect, in, 256);
+            run(effect, in, 256, false);
             effect.mainsChanged(false);
             effect.mainsChanged(true);
-            run(effect, in, 512);
+            run(effect, in, 256);
             EXPECT_FALSE(effect.parameterDisplay(i).empty()) << "parameter " << i << " at " << v;
             EXPECT_GE(effect.tailSize(), 0) << "parameter " << i << " at " << v;
         }

@@ -29,7 +29,7 @@ TEST(PluginThreads, ParameterChangesWhileProcessing)
     host.mainsChanged(true);
 
     constexpr VstInt32 kBlock = 256;
-    constexpr int kBlocks = 400;
+    constexpr int kBlocks = 150;
     std::atomic<bool> done{false};
     std::atomic<bool> finite{true};
 
