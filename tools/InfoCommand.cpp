@@ -21,6 +21,14 @@ int parseRate(const std::string& text); // RenderCommand.cpp
 
 namespace {
 
+std::string quoted(const std::string& text)
+{
+    std::string result = "\"";
+    result += text;
+    result += '"';
+    return result;
+}
+
 std::string fourCharCode(VstInt32 id)
 {
     std::string code;
@@ -32,8 +40,6 @@ std::string fourCharCode(VstInt32 id)
     }
     return code;
 }
-
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string flagNames(VstInt32 flags)
 {
@@ -64,7 +70,9 @@ std::string pinLabels(HostedEffect& effect, int count, bool input)
         VstPinProperties pin{};
         const bool answered = input ? effect.inputProperties(i, pin) : effect.outputProperties(i, pin);
         pin.label[sizeof pin.label - 1] = '\0';
-        labels += (i ? ", " : "") + (answered ? "\"" + std::string(pin.label) + "\"" : std::string("?"));
+        if (i > 0)
+            labels += ", ";
+        labels += answered ? quoted(pin.label) : std::string("?");
     }
     return labels;
 }
