@@ -1,0 +1,55 @@
+#pragma once
+
+// A picture loaded from the bitmap resources embedded in the library, shared by reference
+// count (1 at creation; the holder that lets go calls release, reaching 0 destroys it). A
+// resource that is missing or cannot be read gives a 0 x 0 bitmap that draws nothing.
+// [editor thread]
+
+#include "ui/UiPoint.h"
+#include "ui/UiRect.h"
+
+#include <cstdint>
+#include <vector>
+
+class UiCanvas;
+
+class UiBitmap {
+public:
+    // Loads resource `resourceId` (its low 16 bits) from the embedded table.
+    explicit UiBitmap(int resourceId);
+    // A bitmap of the given pixels (0x00RRGGBB, rows top to bottom), e.g. drawn by code.
+    UiBitmap(int width, int height, const std::uint32_t* pixels);
+
+    UiBitmap(const UiBitmap&) = delete;
+    UiBitmap& operator=(const UiBitmap&) = delete;
+
+    void retain() noexcept { ++refCount; }
+    // Nothing when the count is already 0 or less; reaching 0 deletes the bitmap.
+    void release() noexcept;
+    int getRefCount() const noexcept { return refCount; }
+
+    int getResourceId() const noexcept { return resourceId; }
+    int getWidth() const noexcept { return width; }
+    int getHeight() const noexcept { return height; }
+    bool isLoaded() const noexcept { return !pixels.empty(); }
+    // Whether a transparent drawing has built the mask yet (it is built once).
+    bool hasMask() const noexcept { return !mask.empty(); }
+    // The pixel at (x, y), 0x00RRGGBB; 0 outside.
+    std::uint32_t pixelAt(int x, int y) const noexcept;
+
+    // Copies the area of `rect`'s size starting at `source` in the bitmap to `rect`.
+    void draw(UiCanvas* canvas, const UiRect& rect, UiPoint source = UiPoint(0, 0));
+    // The same, leaving out every pixel of exactly colorTransparent (255, 255, 255).
+    void drawTransparent(UiCanvas* canvas, const UiRect& rect, UiPoint source = UiPoint(0, 0));
+
+private:
+    ~UiBitmap() = default;
+    void buildMask();
+
+    int resourceId = 0;
+    int refCount = 1;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint8_t> mask;  // 1 where the pixel is left out
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+enum class UiTextAlign : int {
+    Left = 0,  // one pixel inside the left edge
+    Center = 1,
+    Right = 2,
+};

@@ -1,0 +1,24 @@
+#include "ui/platform/UiPlatform.h"
+
+#include "ui/platform/x11/X11Platform.h"
+
+namespace {
+UiPlatform* installed = nullptr;
+const void* module = nullptr;
+}  // namespace
+
+UiPlatform& UiPlatform::get() noexcept
+{
+    if (installed)
+        return *installed;
+    // Made on first use and never destroyed: its construction touches no X11, and the shared
+    // connection closes with the last window, not at unload.
+    static X11Platform* const x11 = new X11Platform;
+    return *x11;
+}
+
+void UiPlatform::install(UiPlatform* platform) noexcept { installed = platform; }
+
+void UiPlatform::setModuleHandle(const void* handle) noexcept { module = handle; }
+
+const void* UiPlatform::moduleHandle() noexcept { return module; }
