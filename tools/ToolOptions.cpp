@@ -3,6 +3,8 @@
 #include "tools/ToolError.h"
 
 #include <array>
+#include <cstdlib>
+#include <vector>
 #include <climits>
 #include <filesystem>
 #include <unistd.h>
@@ -80,9 +82,16 @@ std::string resolvePluginPath(const std::string& explicitPath)
     if (error)
         throw ToolError("cannot find the plug-in: the tool's own path is unknown; use --plugin PATH");
     const fs::path dir = exe.parent_path();
+    // The build tree keeps the plug-in in ../vst; an installed tool finds it where
+    // `cmake --install` put it (a relative folder lies under the prefix, beside bin/).
     const fs::path buildTree = dir / ".." / "vst" / "tessivane.so";
-    const fs::path installed = dir / ".." / "lib" / "vst" / "tessivane.so";
-    for (const fs::path& candidate : {buildTree, installed})
+    const fs::path installDir = TESSIVANE_VST_INSTALL_DIR;
+    const fs::path installed =
+        (installDir.is_absolute() ? installDir : dir / ".." / installDir) / "tessivane.so";
+    std::vector<fs::path> candidates{buildTree, installed};
+    if (const char* home = std::getenv("HOME"); home && *home)
+        candidates.push_back(fs::path(home) / ".vst" / "tessivane.so");
+    for (const fs::path& candidate : candidates)
         if (fs::exists(candidate, error))
             return candidate.lexically_normal().string();
     throw ToolError("cannot find the plug-in at " + buildTree.lexically_normal().string() +

@@ -33,5 +33,6 @@ public:
 };
 
 // The plug-in the tool loads: `explicitPath` when given, else tessivane.so in ../vst beside the
-// executable (the build tree), else in ../lib/vst (an installed prefix).
+// executable (the build tree), else in the install folder (../lib/vst under the prefix by
+// default), else in ~/.vst.
 std::string resolvePluginPath(const std::string& explicitPath);
