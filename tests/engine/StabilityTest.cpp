@@ -1,0 +1,182 @@
+#include "engine/ReverbEngine.h"
+#include "tests/engine/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace tessivane {
+namespace {
+
+using testing::allKernels;
+using testing::apply;
+using testing::EngineSettings;
+using testing::KernelCase;
+using testing::noise;
+using testing::runBlocks;
+using testing::Stereo;
+
+// The curves by which the effect maps normalised values into the engine's units.
+float logScale(double v, double lo, double hi)
+{
+    return static_cast<float>(lo + (hi - lo) * (std::exp(v * 2.302585092994046) - 1.0) * 0.11111111111);
+}
+
+float linearScale(double v, double lo, double hi)
+{
+    return static_cast<float>(lo + (hi - lo) * v);
+}
+
+/// Normalised values of the parameters that shape the network.
+struct Normalised {
+    double quality, density, predelay, decayTime, decayLow, decayHigh, lowXOver, highXOver;
+    double lowFreq, lowGain, highFreq, highGain;
+};
+
+EngineSettings fromNormalised(const Normalised& n, float rate)
+{
+    EngineSettings s;
+    s.rate = rate;
+    s.wet = 0.5f;
+    s.dry = 0.0f;
+    s.quality = linearScale(n.quality, 0, 1);
+    s.density = linearScale(n.density, 0, 1);
+    s.predelay = logScale(n.predelay, 0, 160);
+    s.decayTime = logScale(n.decayTime, 50, 10000);
+    s.decayLow = linearScale(n.decayLow, 0.1, 2.0);
+    s.decayHigh = linearScale(n.decayHigh, 0.1, 2.0);
+    s.lowCrossover = logScale(n.lowXOver, 100, 3000);
+    s.highCrossover = logScale(n.highXOver, 1000, 15000);
+    s.lowFreq = logScale(n.lowFreq, 10, 1500);
+    s.lowGain = linearScale(n.lowGain, -24, 12);
+    s.highFreq = logScale(n.highFreq, 1000, 21000);
+    s.highGain = linearScale(n.highGain, -24, 12);
+    s.lowBand = true;
+    s.highBand = true;
+    return s;
+}
+
+const float rates[] = {8000.0f, 22050.0f, 44100.0f, 87000.0f, 96000.0f, 384000.0f};
+
+/// A noise burst, then silence; returns the output of the three-band kernel.
+Stereo burstResponse(ReverbEngine& e, int32_t frames)
+{
+    Stereo in {std::vector<float>(static_cast<size_t>(frames), 0.0f), std::vector<float>(static_cast<size_t>(frames), 0.0f)};
+    const Stereo burst {noise(512, 11), noise(512, 12)};
+    std::copy(burst.left.begin(), burst.left.end(), in.left.begin());
+    std::copy(burst.right.begin(), burst.right.end(), in.right.begin());
+    return runBlocks(e, &ReverbEngine::processThreeBandsReplacing, in, 256);
+}
+
+TEST(ReverbStability, ShortDecaysDieAwayAtEveryRate)
+{
+    // The shortest decay time, with every other shaping parameter at its ends (the predelay
+    // short enough to leave time for the tail).
+    const Normalised cases[] = {
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1},
+        {1, 1, 0.5, 0, 1, 0, 0, 1, 0, 1, 1, 0},
+        {0, 1, 0, 0, 0, 1, 1, 0, 1, 0, 0, 1},
+        {0.5, 0.5, 0.5, 0, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5},
+    };
+    for (float rate : rates) {
+        for (size_t c = 0; c < std::size(cases); ++c) {
+            auto e = std::make_unique<ReverbEngine>();
+            apply(*e, fromNormalised(cases[c], rate));
+            e->reset();
+            // Half a second: the taps of a 100 ms decay reach about 1 s, 60 dB down per 100 ms.
+            const int32_t frames = static_cast<int32_t>(rate * 0.5f);
+            const Stereo out = burstResponse(*e, frames);
+            double peak = 0.0, tail = 0.0;
+            for (int32_t i = 0; i < frames; ++i) {
+                const double m = std::max(std::fabs(out.left[i]), std::fabs(out.right[i]));
+                ASSERT_TRUE(std::isfinite(m)) << "rate " << rate << " case " << c << " frame " << i;
+                peak = std::max(peak, m);
+                if (i >= frames - frames / 10)
+                    tail = std::max(tail, m);
+            }
+            EXPECT_GT(peak, 1e-3) << "rate " << rate << " case " << c;
+            EXPECT_LT(tail, 1e-4 * peak) << "rate " << rate << " case " << c;
+        }
+    }
+}
+
+TEST(ReverbStability, LongDecaysStayBoundedAtEveryRate)
+{
+    const Normalised cases[] = {
+        {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+        {0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1},
+        {1, 0, 0, 1, 1, 1, 0, 1, 1, 0, 1, 1},
+        {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5},
+    };
+    for (float rate : rates) {
+        for (size_t c = 0; c < std::size(cases); ++c) {
+            auto e = std::make_unique<ReverbEngine>();
+            apply(*e, fromNormalised(cases[c], rate));
+            e->reset();
+            const Stereo out = burstResponse(*e, 6000);
+            for (size_t i = 0; i < out.left.size(); ++i) {
+                ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i]))
+                    << "rate " << rate << " case " << c << " frame " << i;
+                // A 12 dB shelf on a full-scale burst through unity-gain tanks stays well below this.
+                ASSERT_LT(std::max(std::fabs(out.left[i]), std::fabs(out.right[i])), 100.0f)
+                    << "rate " << rate << " case " << c << " frame " << i;
+            }
+        }
+    }
+}
+
+bool insideBuffer(const DelayCursor& c)
+{
+    return c.position >= c.buffer->data && c.position <= c.buffer->last;
+}
+
+TEST(ReverbBadInput, AnyFloatAtAnySetterKeepsTheEngineInsideItsBuffers)
+{
+    using Setter = void (ReverbEngine::*)(float);
+    struct Named {
+        const char* name;
+        Setter setter;
+    };
+    const Named setters[] = {
+        {"setDecayTime", &ReverbEngine::setDecayTime},   {"setDecayLow", &ReverbEngine::setDecayLow},
+        {"setDecayHigh", &ReverbEngine::setDecayHigh},   {"setDensity", &ReverbEngine::setDensity},
+        {"setPredelay", &ReverbEngine::setPredelay},     {"setQuality", &ReverbEngine::setQuality},
+        {"setLowCrossover", &ReverbEngine::setLowCrossover}, {"setHighCrossover", &ReverbEngine::setHighCrossover},
+        {"setLowFreq", &ReverbEngine::setLowFreq},       {"setLowGain", &ReverbEngine::setLowGain},
+        {"setHighFreq", &ReverbEngine::setHighFreq},     {"setHighGain", &ReverbEngine::setHighGain},
+        {"setSampleRate", &ReverbEngine::setSampleRate},
+    };
+    const float values[] = {std::numeric_limits<float>::quiet_NaN(), INFINITY, -INFINITY, -1.0f, -1e30f, 1e30f, 0.0f,
+                            std::numeric_limits<float>::denorm_min(), 3e38f};
+    const Stereo in {noise(600, 13), noise(600, 14)};
+    for (const Named& s : setters) {
+        auto e = std::make_unique<ReverbEngine>();
+        EngineSettings base;
+        base.lowBand = base.highBand = true;
+        apply(*e, base);
+        for (float v : values) {
+            (e.get()->*s.setter)(v);
+            for (const KernelCase& k : allKernels()) {
+                const Stereo out = runBlocks(*e, k.kernel, in, 100);
+                for (size_t i = 0; i < out.left.size(); ++i)
+                    ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i]))
+                        << s.name << "(" << v << ") " << k.name << " frame " << i;
+            }
+            ASSERT_TRUE(insideBuffer(e->predelayRead)) << s.name << "(" << v << ")";
+            for (const DecayTank* t : {&e->tankLowA, &e->tankMidB, &e->tankHighA}) {
+                ASSERT_GE(t->tapCount.load(), 13);
+                ASSERT_LE(t->tapCount.load(), 44);
+                ASSERT_TRUE(insideBuffer(t->end)) << s.name << "(" << v << ")";
+            }
+            for (const DelayCursor& c : e->diffuserMid.stageTaps)
+                ASSERT_TRUE(insideBuffer(c)) << s.name << "(" << v << ")";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tessivane
