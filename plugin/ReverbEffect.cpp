@@ -26,7 +26,7 @@ constexpr const char* kInitName = "Init";
 
 // Tail: predelay plus this many decay times.
 constexpr double kTailDecayTimes = 1.4;
-constexpr float kMsToSeconds = 0.001f;
+constexpr float kSecondsPerMs = 0.001f;
 
 constexpr std::size_t slotOf(VstInt32 index) noexcept
 {
@@ -353,7 +353,7 @@ VstInt32 ReverbEffect::getGetTailSize()
         decayMs *= factor;
     const double predelayMs = mapParameter(kPredelay, value(kPredelay));
     const double tail = std::ceil((predelayMs + kTailDecayTimes * decayMs) *
-                                  (static_cast<double>(getSampleRate()) * static_cast<double>(kMsToSeconds)));
+                                  (static_cast<double>(getSampleRate()) * static_cast<double>(kSecondsPerMs)));
     // Values outside 0..1 can make any number: answer within the record's integer range.
     if (!(tail > 0.0))
         return 0;

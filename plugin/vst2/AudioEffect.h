@@ -11,9 +11,9 @@
 
 class AEffEditor;
 
-// Bytes, terminating zero included, that we ever write into a host's text buffer. Hosts pass
-// 64 bytes or more; the documented minimum of some fields is smaller, but every text of this
-// effect fits these bounds and no host checked passes less.
+// Bytes, terminating zero included, that we ever write into a host's text buffer. The texts of
+// this effect fit them, and every host checked passes 64 bytes or more (the documented sizes of
+// some fields are smaller than the names hosts show in practice).
 inline constexpr std::size_t kParamTextBytes = 24;    // parameter names, labels, display texts
 inline constexpr std::size_t kProgramNameBytes = 24;  // program names
 inline constexpr std::size_t kEffectNameBytes = 32;   // effect name

@@ -133,6 +133,12 @@ TEST(PluginModule, BothEntriesMakeIndependentEffects)
     auto* legacyMain = reinterpret_cast<VstPluginMainProc>(dlsym(handle, "main"));
     ASSERT_NE(pluginMain, nullptr);
     ASSERT_NE(legacyMain, nullptr);
+    // This test program exports its own main (ENABLE_EXPORTS, as a host linked -rdynamic does):
+    // the module's main must still be its own, and calling it must not reach the program's.
+    EXPECT_NE(reinterpret_cast<void*>(legacyMain), dlsym(RTLD_DEFAULT, "main"));
+    Dl_info where{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(legacyMain), &where), 0);
+    EXPECT_STREQ(where.dli_fname, TESSIVANE_PLUGIN_PATH);
     auto versionHost = [](AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) -> VstIntPtr {
         return opcode == audioMasterVersion ? 2400 : 0;
     };
