@@ -36,7 +36,7 @@ AudioFileWriter::Format AudioFileWriter::chooseFormat(const std::string& path,
             return Format::wav;
         if (*formatName == "flac")
             return Format::flac;
-        if (*formatName == "aiff")
+        if (*formatName == "aiff" || *formatName == "aif")
             return Format::aiff;
         throw ToolError("unknown format \"" + *formatName + "\": use wav, flac or aiff",
                         ToolError::usageStatus);

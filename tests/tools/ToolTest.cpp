@@ -278,6 +278,21 @@ TEST_F(ToolTest, HelpListsTheCommandsAndTheirOptions)
     EXPECT_NE(none.err.find("usage: tessivane"), std::string::npos);
 }
 
+TEST_F(ToolTest, ImpulseWritesTheResponseAndItsPlot)
+{
+    const fs::path out = dir / "ir.wav", plot = dir / "ir.png";
+    const ToolRun run = tool({"impulse", out.string(), "--png", plot.string(), "--rate", "44100"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Audio response = readAudio(out);
+    EXPECT_EQ(response.rate, 44100);
+    EXPECT_EQ(response.frames(), 1u + static_cast<std::size_t>(reportedTail(44100)));
+    EXPECT_TRUE(allFinite(response));
+    EXPECT_GT(energy(response, response.frames() / 4, 0), 0.0) << "no reverb in the response";
+    const std::string png = readFile(plot);
+    ASSERT_GT(png.size(), 1000u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
 // Every bad input: one line on stderr, a non-zero status, and OUT as it was.
 TEST_F(ToolTest, BadInputsFailCleanlyAndLeaveTheOutputAlone)
 {
