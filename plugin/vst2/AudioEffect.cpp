@@ -148,7 +148,7 @@ void AudioEffect::float2string(float value, char* text, std::size_t size) noexce
     int integerDigits = 1;
     for (double magnitude = std::fabs(v); magnitude >= 10.0; magnitude /= 10.0)
         ++integerDigits;
-    int decimals = kWidth - integerDigits - 1 - (v < 0.0 ? 1 : 0);
+    int decimals = kWidth - integerDigits - 1 - (std::signbit(v) ? 1 : 0);
     if (decimals < 0)
         decimals = 0;
     char buffer[64];

@@ -463,8 +463,11 @@ TEST_F(Plugin, TailSize)
     host->setParameter(pDecayTime, 0.0f);
     host->setParameter(pPredelay, 0.0f);
     EXPECT_EQ(host->tailSize(), 3361); // ceil(70 ms x 48.000002)
-    host->setParameter(pDecayTime, 3.0e38f); // stays within the answer's range
-    EXPECT_GT(host->tailSize(), 0);
+    host->setParameter(pDecayTime, 3.0e38f); // held at the largest answer, not converted out of range
+    EXPECT_EQ(host->tailSize(), 2147483647);
+    host->setParameter(pDecayTime, -1.0e30f);
+    host->setParameter(pPredelay, -1.0e30f);
+    EXPECT_EQ(host->tailSize(), 0);
 }
 
 // ---- Audio -----------------------------------------------------------------------------------

@@ -282,7 +282,7 @@ TEST(Vst2Text, Float2StringFillsEightCharacters)
 {
     struct Case { float value; const char* text; };
     for (const Case& c : {Case{160.0f, "160.0000"}, Case{0.67f, "0.670000"}, Case{10000.0f, "10000.00"},
-                          Case{0.0f, "0.000000"}, Case{-16.0f, "-16.0000"}, Case{-0.5f, "-0.50000"}, Case{0.99999994f, "1.000000"},
+                          Case{0.0f, "0.000000"}, Case{-16.0f, "-16.0000"}, Case{-0.5f, "-0.50000"}, Case{-0.0f, "-0.00000"}, Case{0.99999994f, "1.000000"},
                           Case{123456789.0f, "123456792"}}) {
         char text[kParamTextBytes];
         AudioEffect::float2string(c.value, text);
