@@ -1,0 +1,14 @@
+#pragma once
+
+// Told of every change a user makes to a control (the editor). Changes made through setValue
+// tell nobody. [editor thread]
+
+class UiCanvas;
+class UiControl;
+
+class UiControlListener {
+public:
+    virtual ~UiControlListener() = default;
+    // Called after the user changed `control`'s value; `canvas` may be null.
+    virtual void controlChanged(UiCanvas* canvas, UiControl* control) = 0;
+};
