@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -29,14 +30,13 @@ double toDb(double level) { return level > 0.0 ? std::max(floorDb, 20.0 * std::l
 
 } // namespace
 
-void writeImpulsePlot(const std::string& path, const std::vector<float>& left,
-                      const std::vector<float>& right, int sampleRate)
-{
-    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, plotWidth, plotHeight), cairo_surface_destroy);
-    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> owner(cairo_create(surface.get()), cairo_destroy);
-    cairo_t* cr = owner.get();
+namespace {
 
+void drawPlot(cairo_surface_t* target, const std::vector<float>& left,
+              const std::vector<float>& right, int sampleRate)
+{
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> owner(cairo_create(target), cairo_destroy);
+    cairo_t* cr = owner.get();
     const double x0 = margin, x1 = plotWidth - margin / 2, y0 = margin / 2, y1 = plotHeight - margin;
     const double seconds = std::max<double>(1.0, static_cast<double>(left.size())) / sampleRate;
     auto xOf = [&](double t) { return x0 + (x1 - x0) * t / seconds; };
@@ -98,9 +98,11 @@ void writeImpulsePlot(const std::string& path, const std::vector<float>& left,
     cairo_set_source_rgb(cr, 0.85, 0.3, 0.1);
     cairo_move_to(cr, x1 - 80, y0 + 14);
     cairo_show_text(cr, "right");
-    cairo_surface_flush(surface.get());
+}
 
-    // Through a temporary file in the same folder, so a failure leaves no half-written plot.
+// Through a temporary file in the same folder, so a failure leaves no half-written plot.
+void savePng(cairo_surface_t* surface, const std::string& path)
+{
     namespace fs = std::filesystem;
     fs::path folder = fs::path(path).parent_path();
     if (folder.empty())
@@ -110,7 +112,7 @@ void writeImpulsePlot(const std::string& path, const std::vector<float>& left,
     if (fd < 0)
         throw ToolError("cannot write into " + folder.string() + ": " + std::strerror(errno));
     ::close(fd);
-    if (cairo_surface_write_to_png(surface.get(), temporary.c_str()) != CAIRO_STATUS_SUCCESS) {
+    if (cairo_surface_write_to_png(surface, temporary.c_str()) != CAIRO_STATUS_SUCCESS) {
         unlink(temporary.c_str());
         throw ToolError("cannot write " + path);
     }
@@ -122,4 +124,25 @@ void writeImpulsePlot(const std::string& path, const std::vector<float>& left,
         unlink(temporary.c_str());
         throw ToolError("cannot write " + path + ": " + std::strerror(error));
     }
+}
+
+} // namespace
+
+void writeImpulsePlot(const std::string& path, const std::vector<float>& left,
+                      const std::vector<float>& right, int sampleRate)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, plotWidth, plotHeight);
+    try {
+        drawPlot(surface, left, right, sampleRate);
+        cairo_surface_flush(surface);
+        savePng(surface, path);
+    } catch (...) {
+        cairo_surface_destroy(surface);
+        throw;
+    }
+    cairo_surface_destroy(surface);
+    // The tool draws once: hand back the font caches of Cairo and fontconfig, so that the
+    // leak checker of a sanitizer build sees a clean exit.
+    cairo_debug_reset_static_data();
+    FcFini();
 }
