@@ -6,14 +6,18 @@
 set -uo pipefail
 
 realhost=$1 plugin=$2 tool=$3
-fail() { echo "FAIL: $*" >&2; exit 1; }
+work=
+fail() {
+    echo "FAIL: $*" >&2
+    [ -z "$work" ] || echo "work folder kept for a look: $work" >&2
+    exit 1
+}
 
 [ -x "$realhost" ] || fail "the real-host tool is missing: $realhost (the shared/ folder must sit beside the repository)"
 [ -f "$plugin" ] || fail "the plug-in is not built: $plugin"
 command -v ardour7-lua >/dev/null || fail "Ardour 7 is not installed (ardour7-lua not found; scripts/install-deps.sh --test installs it)"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tessivane-realhost.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+work=$(mktemp -d "${TMPDIR:-/tmp}/tessivane-realhost.XXXXXX") || fail "cannot make a work folder"
 log=$work/realhost.log
 program=3
 
@@ -79,3 +83,4 @@ awk -v db="$tail_db" 'BEGIN { exit !(db > -80) }' || fail "tail too quiet: $tail
 [ -s "$work/out.wav" ] || fail "Ardour wrote no recording"
 
 echo "PASS: Ardour sees Tessivane by Brassmarrow, 2 in / 2 out, 16 parameters, 16 programs; program $program applied; tail at $tail_db dBFS"
+rm -rf "$work"
