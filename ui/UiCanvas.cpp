@@ -1,43 +1,282 @@
 #include "ui/UiCanvas.h"
 
+#include <algorithm>
+#include <new>
+
+namespace {
+// Polylines and polygons up to this many points are shifted without allocating.
+constexpr int kStackPoints = 30;
+// How often detectDoubleClick looks for the second press.
+constexpr std::uint32_t kDoubleClickPollMs = 5;
+
+// The points shifted by `offset`, on the stack up to kStackPoints, else on the heap.
+class ShiftedPoints {
+public:
+    ShiftedPoints(const UiPoint* points, int count, UiPoint offset) noexcept
+    {
+        if (!points || count <= 0)
+            return;
+        if (count > kStackPoints) {
+            heap = new (std::nothrow) UiPoint[static_cast<std::size_t>(count)];
+            if (!heap)
+                return;  // too many points to hold: the drawing is skipped
+        }
+        UiPoint* out = heap ? heap : local;
+        for (int i = 0; i < count; ++i)
+            out[i] = points[i].offsetBy(offset.h, offset.v);
+        data = out;
+        size = count;
+    }
+    ~ShiftedPoints() { delete[] heap; }
+    ShiftedPoints(const ShiftedPoints&) = delete;
+    ShiftedPoints& operator=(const ShiftedPoints&) = delete;
+
+    const UiPoint* data = nullptr;
+    int size = 0;
+
+private:
+    UiPoint local[kStackPoints];
+    UiPoint* heap = nullptr;
+};
+}  // namespace
+
 UiCanvas::UiCanvas(UiPlatformWindow* w, UiFrame* f, const UiRect& frameSize)
     : window(w), frame(f), frameClip(frameSize), clipRect(frameSize)
 {
+    if (window) {
+        image = &window->image();
+        windowOrigin = window->screenOrigin();
+    }
+    raster.setTarget(image);
+    raster.setClip(clipRect);
+    applyPen();
 }
-UiCanvas::UiCanvas(UiPixelImage& target) : image(&target) {}
-UiCanvas::~UiCanvas() = default;
-void UiCanvas::moveTo(UiPoint) noexcept {}
-void UiCanvas::lineTo(UiPoint) noexcept {}
-void UiCanvas::drawPolyline(const UiPoint*, int) noexcept {}
-void UiCanvas::fillPolygon(const UiPoint*, int) noexcept {}
-void UiCanvas::strokeRect(const UiRect&) noexcept {}
-void UiCanvas::fillRect(const UiRect&) noexcept {}
-void UiCanvas::strokeEllipse(const UiRect&) noexcept {}
-void UiCanvas::fillEllipse(const UiRect&) noexcept {}
-void UiCanvas::strokeArc(const UiRect&, UiPoint, UiPoint) noexcept {}
-void UiCanvas::fillPie(const UiRect&, UiPoint, UiPoint) noexcept {}
-void UiCanvas::drawPoint(UiPoint, UiColor) noexcept {}
-void UiCanvas::setStrokeColor(UiColor c) noexcept { strokeColor = c; }
-void UiCanvas::setLineWidth(int w) noexcept { lineWidth = w; }
-void UiCanvas::setLineStyle(UiLineStyle s) noexcept { lineStyle = s; }
-void UiCanvas::setFillColor(UiColor c) noexcept { fillColor = c; }
-void UiCanvas::setTextColor(UiColor c) noexcept { textColor = c; }
-void UiCanvas::setDrawMode(UiDrawMode m) noexcept { drawMode = m; }
-void UiCanvas::setClipRect(const UiRect& r) noexcept { clipRect = r; }
-void UiCanvas::resetClipRect() noexcept { clipRect = frameClip; }
+
+UiCanvas::UiCanvas(UiPixelImage& target) : image(&target)
+{
+    raster.setTarget(image);
+    raster.setClip(clipRect);
+    applyPen();
+}
+
+UiCanvas::~UiCanvas()
+{
+    noteTouched(raster.takeTouched());
+    if (window && !touched.isEmpty())
+        window->present(touched);
+}
+
+void UiCanvas::noteTouched(const UiRect& area) noexcept { touched = touched.unite(area); }
+
+void UiCanvas::applyPen() noexcept { raster.setPen(strokeColor.pixel(), lineWidth, lineStyle); }
+
+// ---- shapes
+
+void UiCanvas::moveTo(UiPoint point) noexcept
+{
+    penPosition = point;
+    raster.restartPattern();
+}
+
+void UiCanvas::lineTo(UiPoint point) noexcept
+{
+    raster.line(shift(penPosition), shift(point));
+    penPosition = point;
+}
+
+void UiCanvas::drawPolyline(const UiPoint* points, int count) noexcept
+{
+    const ShiftedPoints p(points, count, offset);
+    raster.restartPattern();
+    for (int i = 1; i < p.size; ++i)
+        raster.line(p.data[i - 1], p.data[i]);
+}
+
+void UiCanvas::fillPolygon(const UiPoint* points, int count) noexcept
+{
+    const ShiftedPoints p(points, count, offset);
+    raster.fillPolygon(p.data, p.size, fillColor.pixel());
+}
+
+void UiCanvas::strokeRect(const UiRect& rect) noexcept
+{
+    moveTo({rect.left, rect.top});
+    lineTo({rect.right, rect.top});
+    lineTo({rect.right, rect.bottom});
+    lineTo({rect.left, rect.bottom});
+    lineTo({rect.left, rect.top});
+}
+
+void UiCanvas::fillRect(const UiRect& rect) noexcept
+{
+    const UiRect r = shift(rect);
+    raster.fillArea({r.left + 1, r.top + 1, r.right, r.bottom}, fillColor.pixel());
+}
+
+void UiCanvas::strokeEllipse(const UiRect& rect) noexcept
+{
+    const UiRect r = shift(rect);
+    const UiPoint top{r.left + (r.right - r.left) / 2, r.top};
+    raster.ellipseArc({r.left, r.top, r.right + 1, r.bottom + 1}, top, top, true);
+}
+
+void UiCanvas::fillEllipse(const UiRect& rect) noexcept
+{
+    const UiRect r = shift(rect);
+    raster.fillEllipse({r.left + 1, r.top + 1, r.right + 1, r.bottom + 1}, {}, {}, true,
+                       fillColor.pixel());
+}
+
+void UiCanvas::strokeArc(const UiRect& rect, UiPoint start, UiPoint end) noexcept
+{
+    const UiRect r = shift(rect);
+    raster.ellipseArc({r.left, r.top, r.right + 1, r.bottom + 1}, shift(start), shift(end), false);
+}
+
+void UiCanvas::fillPie(const UiRect& rect, UiPoint start, UiPoint end) noexcept
+{
+    const UiRect r = shift(rect);
+    raster.fillEllipse({r.left + 1, r.top + 1, r.right, r.bottom}, shift(start), shift(end), false,
+                       fillColor.pixel());
+}
+
+void UiCanvas::drawPoint(UiPoint point, UiColor color) noexcept
+{
+    const UiPoint p = shift(point);
+    raster.setPixel(p.h, p.v, color.pixel());
+}
+
+// ---- pen, brush and modes
+
+void UiCanvas::setStrokeColor(UiColor color) noexcept
+{
+    strokeColor = color;
+    applyPen();
+}
+
+void UiCanvas::setLineWidth(int width) noexcept
+{
+    lineWidth = width;
+    applyPen();
+}
+
+void UiCanvas::setLineStyle(UiLineStyle style) noexcept
+{
+    lineStyle = style;
+    applyPen();
+}
+
+void UiCanvas::setFillColor(UiColor color) noexcept { fillColor = color; }
+
+void UiCanvas::setTextColor(UiColor color) noexcept { textColor = color; }
+
+void UiCanvas::setDrawMode(UiDrawMode mode) noexcept
+{
+    if (mode == drawMode)
+        return;
+    drawMode = mode;
+    raster.setMode(mode);
+}
+
+void UiCanvas::setClipRect(const UiRect& rect) noexcept
+{
+    if (rect == clipRect)
+        return;
+    clipRect = rect;
+    raster.setClip(clipRect);
+}
+
+void UiCanvas::resetClipRect() noexcept { setClipRect(frameClip); }
+
+// ---- text
+
 void UiCanvas::setFont(UiFontId id, int size) noexcept
 {
-    fontId = id;
-    fontSize = size;
+    const int index = id >= 0 && id < kFontCount ? id : 0;
+    fontId = static_cast<UiFontId>(index);
+    fontSize = size != 0 ? size : fontInfo(index).size;
 }
-int UiCanvas::textWidth(const char*) noexcept { return 0; }
-void UiCanvas::drawText(const char*, const UiRect&, bool, UiTextAlign) noexcept {}
-int UiCanvas::mouseState() noexcept { return 0; }
-void UiCanvas::cursorPosition(UiPoint& point) noexcept { point = {}; }
-bool UiCanvas::detectDoubleClick() noexcept { return false; }
-void UiCanvas::copyPixels(const UiRect&, const std::uint32_t*, int, int, int, UiPoint,
-                          const std::uint8_t*) noexcept
+
+int UiCanvas::textWidth(const char* text) noexcept
 {
+    if (!text || !*text)
+        return 0;
+    return ui_text::width(text, fontId, fontSize);
 }
-void UiCanvas::applyPen() noexcept {}
-void UiCanvas::noteTouched(const UiRect&) noexcept {}
+
+void UiCanvas::drawText(const char* text, const UiRect& rect, bool opaque,
+                        UiTextAlign align) noexcept
+{
+    if (!image || !text || !*text)
+        return;
+    UiTextRequest request;
+    request.text = text;
+    request.fontId = fontId;
+    request.fontSize = fontSize;
+    request.box = shift(rect);
+    request.clip = clipRect.intersect(image->bounds());
+    request.color = textColor.pixel();
+    request.opaque = opaque;
+    request.background = fillColor.pixel();
+    request.align = static_cast<int>(align);
+    noteTouched(ui_text::draw(*image, request));
+}
+
+// ---- input
+
+int UiCanvas::mouseState() noexcept { return UiPlatform::get().pointerState(window).modifiers; }
+
+void UiCanvas::cursorPosition(UiPoint& point) noexcept
+{
+    const UiPointerState state = UiPlatform::get().pointerState(window);
+    point = {state.screen.h - windowOrigin.h, state.screen.v - windowOrigin.v};
+}
+
+bool UiCanvas::detectDoubleClick() noexcept
+{
+    if (!window)
+        return false;
+    UiPlatform& platform = UiPlatform::get();
+    const std::uint32_t since = window->eventTime();
+    const std::uint32_t limit = platform.doubleClickTime();
+    for (;;) {
+        // Unsigned: the tick counter may wrap.
+        if (platform.ticks() - since >= limit)
+            return false;
+        if (window->takeLeftButtonPress())
+            return true;
+        platform.sleep(kDoubleClickPollMs);
+    }
+}
+
+// ---- bitmaps
+
+void UiCanvas::copyPixels(const UiRect& dest, const std::uint32_t* pixels, int width, int height,
+                          int stride, UiPoint source, const std::uint8_t* skip) noexcept
+{
+    if (!image || !pixels || width <= 0 || height <= 0)
+        return;
+    const UiRect d = shift(dest);
+    // The part of the destination whose source pixels exist, inside the clip and the image.
+    const UiRect fromSource{d.left - source.h, d.top - source.v, d.left - source.h + width,
+                            d.top - source.v + height};
+    const UiRect r = d.intersect(fromSource).intersect(clipRect).intersect(image->bounds());
+    if (r.isEmpty())
+        return;
+    for (int y = r.top; y < r.bottom; ++y) {
+        const long offset = static_cast<long>(y - d.top + source.v) * stride + (r.left - d.left + source.h);
+        const std::uint32_t* src = pixels + offset;
+        std::uint32_t* dst = image->row(y) + r.left;
+        const int n = r.right - r.left;
+        if (!skip) {
+            for (int i = 0; i < n; ++i)
+                dst[i] = src[i] & 0xffffffu;
+            continue;
+        }
+        const std::uint8_t* s = skip + offset;
+        for (int i = 0; i < n; ++i)
+            if (!s[i])
+                dst[i] = src[i] & 0xffffffu;
+    }
+    noteTouched(r);
+}

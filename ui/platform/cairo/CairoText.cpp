@@ -1,4 +1,144 @@
+// One-line text through Cairo, drawn straight into a window's pixel image. Fontconfig picks
+// the face: "Arial" resolves to Liberation Sans, which has Arial's metrics.
+
 #include "ui/platform/UiPlatform.h"
 
-int ui_text::width(const char*, int, int) { return 0; }
-UiRect ui_text::draw(UiPixelImage&, const UiTextRequest&) { return {}; }
+#include <cairo.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+// The text as UTF-8: texts that are not valid UTF-8 are taken as Latin-1, byte by byte, as the
+// single-byte texts of the parameter table and of drops can be.
+std::string toUtf8(const char* text)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    bool valid = true;
+    for (std::size_t i = 0; s[i] && valid;) {
+        const unsigned char c = s[i];
+        const int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xe ? 2 : (c >> 3) == 0x1e ? 3 : -1;
+        if (extra < 0) {
+            valid = false;
+            break;
+        }
+        // Stops at the first byte that does not continue, the terminator included.
+        for (int k = 1; k <= extra && valid; ++k)
+            if ((s[i + static_cast<std::size_t>(k)] & 0xc0) != 0x80)
+                valid = false;
+        i += static_cast<std::size_t>(extra) + 1;
+    }
+    if (valid)
+        return text;
+    std::string out;
+    for (std::size_t i = 0; s[i]; ++i) {
+        if (s[i] < 0x80) {
+            out += static_cast<char>(s[i]);
+        } else {
+            out += static_cast<char>(0xc0 | (s[i] >> 6));
+            out += static_cast<char>(0x80 | (s[i] & 0x3f));
+        }
+    }
+    return out;
+}
+
+// Selects the table's font at `pixels` cell height (ascent + descent) into `cr`.
+void selectFont(cairo_t* cr, int fontId, int pixels)
+{
+    const UiFontInfo& info = fontInfo(fontId);
+    if (pixels <= 0)
+        pixels = info.size;
+    cairo_select_font_face(cr, info.face, CAIRO_FONT_SLANT_NORMAL,
+                           info.weight >= 600 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+    // Scale the em so that the cell is `pixels` high.
+    cairo_set_font_size(cr, pixels);
+    cairo_font_extents_t extents;
+    cairo_font_extents(cr, &extents);
+    const double cell = extents.ascent + extents.descent;
+    if (cell > 0.0)
+        cairo_set_font_size(cr, pixels * pixels / cell);
+}
+
+int advance(cairo_t* cr, const std::string& text)
+{
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, text.c_str(), &extents);
+    return static_cast<int>(std::lround(extents.x_advance));
+}
+
+}  // namespace
+
+int ui_text::width(const char* text, int fontId, int fontSize)
+{
+    if (!text || !*text)
+        return 0;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    selectFont(cr, fontId, fontSize);
+    const int w = advance(cr, toUtf8(text));
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return w;
+}
+
+UiRect ui_text::draw(UiPixelImage& image, const UiTextRequest& request)
+{
+    if (!image.isValid() || !request.text || !*request.text)
+        return {};
+    const UiRect area = request.box.intersect(request.clip).intersect(image.bounds());
+    if (area.isEmpty())
+        return {};
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(image.pixels), CAIRO_FORMAT_RGB24, image.width,
+        image.height, image.stride * 4);
+    cairo_t* cr = cairo_create(surface);
+    cairo_rectangle(cr, area.left, area.top, area.width(), area.height());
+    cairo_clip(cr);
+
+    selectFont(cr, request.fontId, request.fontSize);
+    const std::string text = toUtf8(request.text);
+    cairo_font_extents_t font;
+    cairo_font_extents(cr, &font);
+    const int ascent = static_cast<int>(std::lround(font.ascent));
+    const int lineHeight = static_cast<int>(std::lround(font.ascent + font.descent));
+    const int w = advance(cr, text);
+
+    // Place: one line, centred vertically; left one pixel inside, centred, or flush right.
+    const UiRect& box = request.box;
+    int x = box.left + 1;
+    if (request.align == 1)
+        x = box.left + (box.width() - w) / 2;
+    else if (request.align == 2)
+        x = box.right - w;
+    const int top = box.top + (box.height() - lineHeight) / 2;
+
+    if (request.opaque) {
+        const std::uint32_t b = request.background;
+        cairo_set_source_rgb(cr, ((b >> 16) & 0xff) / 255.0, ((b >> 8) & 0xff) / 255.0,
+                             (b & 0xff) / 255.0);
+        cairo_rectangle(cr, x, top, w, lineHeight);
+        cairo_fill(cr);
+    }
+    const std::uint32_t c = request.color;
+    cairo_set_source_rgb(cr, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0,
+                         (c & 0xff) / 255.0);
+    cairo_move_to(cr, x, top + ascent);
+    cairo_show_text(cr, text.c_str());
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+
+    // Cairo may fill the unused byte; the image keeps it zero.
+    for (int y = area.top; y < area.bottom; ++y) {
+        std::uint32_t* row = image.row(y);
+        for (int i = area.left; i < area.right; ++i)
+            row[i] &= 0xffffffu;
+    }
+    return area;
+}

@@ -92,7 +92,10 @@ void HeadlessWindow::pumpEvents()
 {
     // A listener may post or pump again from inside a dispatch (drag loops): take one event at
     // a time off the front.
-    while (alive && !queue.empty()) {
+    // A listener may even delete this window: ask the platform whether it still exists.
+    HeadlessPlatform& owner = platform;
+    HeadlessWindow* const self = this;
+    while (owner.isOpen(self) && alive && !queue.empty()) {
         Event e = std::move(queue.front());
         queue.pop_front();
         dispatch(e);
@@ -131,11 +134,13 @@ void HeadlessWindow::dispatch(Event& e)
     case Event::Type::Paint:
         listener->onPaint(e.area);
         break;
-    case Event::Type::Button:
-        platform.beginPress(e.modifiers, e.point.offsetBy(origin.h, origin.v));
+    case Event::Type::Button: {
+        HeadlessPlatform& owner = platform;  // the listener may delete this window
+        owner.beginPress(e.modifiers, e.point.offsetBy(origin.h, origin.v));
         listener->onButtonDown(e.button, e.point, e.modifiers);
-        platform.endPress();
+        owner.endPress();
         break;
+    }
     case Event::Type::Wheel:
         listener->onWheel(e.point, e.distance, e.modifiers);
         break;
@@ -170,6 +175,11 @@ UiPlatformWindow* HeadlessPlatform::createWindow(void* parent, int width, int he
     auto* w = new HeadlessWindow(*this, parent, width, height, listener);
     windows.push_back(w);
     return w;
+}
+
+bool HeadlessPlatform::isOpen(const HeadlessWindow* w) const noexcept
+{
+    return std::find(windows.begin(), windows.end(), w) != windows.end();
 }
 
 void HeadlessPlatform::forget(HeadlessWindow* w) noexcept

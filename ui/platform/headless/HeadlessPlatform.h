@@ -123,6 +123,8 @@ public:
     HeadlessWindow* window(int index) const noexcept;
     // The most recently made window still open, or nullptr.
     HeadlessWindow* lastWindow() const noexcept;
+    // Whether `window` is one of the windows that exist now.
+    bool isOpen(const HeadlessWindow* window) const noexcept;
     // The open window made as a child of `parent`, or nullptr.
     HeadlessWindow* windowOf(void* parent) const noexcept;
 

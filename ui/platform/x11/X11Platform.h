@@ -34,10 +34,16 @@ private:
     friend class X11Window;
     bool acquire() noexcept;
     void releaseWindow(X11Window* window) noexcept;
+    void closeIfUnused() noexcept;
+    void beginPress(int modifiers, UiPoint screen) noexcept;
+    void endPress() noexcept { pressPending = false; }
     X11Window* find(unsigned long id) const noexcept;
     // Reads every pending event of the connection and hands each to its window.
     void pump();
 
     void* display = nullptr;  // Display*
     std::vector<X11Window*> windows;
+    // What the first pointer query in a button dispatch answers (see UiWindowListener).
+    bool pressPending = false;
+    UiPointerState pressState;
 };
