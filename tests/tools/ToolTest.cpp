@@ -280,6 +280,9 @@ TEST_F(ToolTest, HelpListsTheCommandsAndTheirOptions)
 
 TEST_F(ToolTest, ImpulseWritesTheResponseAndItsPlot)
 {
+#ifndef TESSIVANE_TOOL_PLOT
+    GTEST_SKIP() << "the tool is built without Cairo: no plot";
+#endif
     const fs::path out = dir / "ir.wav", plot = dir / "ir.png";
     const ToolRun run = tool({"impulse", out.string(), "--png", plot.string(), "--rate", "44100"});
     ASSERT_EQ(run.status, 0) << run.err;
