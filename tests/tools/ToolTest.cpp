@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -120,8 +121,8 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs the tool with `args`; stdout and stderr go to files, stdin is /dev/null.
-    ToolRun tool(const std::vector<std::string>& args)
+    // Starts the tool with `args`; stdout and stderr go to files, stdin is /dev/null.
+    pid_t start(const std::vector<std::string>& args)
     {
         std::vector<std::string> argv{TESSIVANE_TOOL_PATH};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -130,28 +131,34 @@ protected:
             pointers.push_back(arg.data());
         pointers.push_back(nullptr);
 
-        const fs::path outPath = dir / ".stdout", errPath = dir / ".stderr";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, (dir / ".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, (dir / ".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = -1;
-        ToolRun run;
         const int spawned = posix_spawn(&pid, TESSIVANE_TOOL_PATH, &actions, nullptr, pointers.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_EQ(spawned, 0) << "cannot start " << TESSIVANE_TOOL_PATH;
-        if (spawned != 0)
+        return spawned == 0 ? pid : -1;
+    }
+
+    ToolRun finish(pid_t pid)
+    {
+        ToolRun run;
+        if (pid < 0)
             return run;
         int status = 0;
         waitpid(pid, &status, 0);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        run.out = readFile(outPath);
-        run.err = readFile(errPath);
-        fs::remove(outPath);
-        fs::remove(errPath);
+        run.out = readFile(dir / ".stdout");
+        run.err = readFile(dir / ".stderr");
+        fs::remove(dir / ".stdout");
+        fs::remove(dir / ".stderr");
         return run;
     }
+
+    ToolRun tool(const std::vector<std::string>& args) { return finish(start(args)); }
 
     // The tail the effect reports at `rate` after the given choices, read from `info`.
     long reportedTail(int rate, std::vector<std::string> choices = {})
@@ -360,6 +367,31 @@ TEST_F(ToolTest, BadInputsFailCleanlyAndLeaveTheOutputAlone)
             EXPECT_FALSE(entry.path().filename().string().starts_with(".tessivane-"))
                 << "temporary file left: " << entry.path();
     }
+}
+
+// Ctrl-C in the middle of a render: the temporary file goes, OUT keeps what it had.
+TEST_F(ToolTest, AnInterruptedRenderLeavesNoTraces)
+{
+    const fs::path in = dir / "long.wav", out = dir / "out.wav";
+    Audio input{2, 48000, std::vector<float>(2 * 48000 * 40, 0.0f)};
+    for (std::size_t i = 0; i < input.samples.size(); i += 997)
+        input.samples[i] = 0.5f;
+    writeAudio(in, input, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    std::ofstream(out) << "previous";
+
+    // All three bands: the slowest kernel, so the render is still running when the signal comes.
+    const pid_t pid = start({"render", in.string(), out.string(), "--set", "Low Band=1", "--set", "High Band=1"});
+    ASSERT_GT(pid, 0);
+    usleep(300 * 1000);
+    kill(pid, SIGINT);
+    const ToolRun run = finish(pid);
+    if (run.status == 0)
+        GTEST_SKIP() << "the render finished before the signal came";
+    EXPECT_EQ(run.status, 128 + SIGINT) << run.err;
+    EXPECT_EQ(readFile(out), "previous");
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".tessivane-"))
+            << "temporary file left: " << entry.path();
 }
 
 // Against the fake plug-in (out = in x Gain + Offset, tail 1234), the samples are exact: a
