@@ -37,6 +37,7 @@ void AllpassDiffuser::setRate(float newRate)
         const int32_t d = tapDelays[k].load(std::memory_order_relaxed);
         stageTaps[k].placeAfter(write, clampDelay(d));
         placedDelays[k] = d;
+        activeGains[k] = gains[k].load(std::memory_order_relaxed);
     }
 }
 

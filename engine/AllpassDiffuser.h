@@ -28,11 +28,12 @@ public:
     /// stages are off for short T. [parameter thread]
     void setTimeConstant(float T);
 
-    /// Re-places the stage taps whose published delays changed since the last call.
-    /// [audio thread, at a block boundary]
+    /// Adopts the published gains and re-places the stage taps whose published delays changed
+    /// since the last call. [audio thread, at a block boundary]
     void syncTaps() noexcept
     {
         for (int32_t k = 0; k < stageCount; ++k) {
+            activeGains[k] = gains[k].load(std::memory_order_relaxed);
             const int32_t d = tapDelays[k].load(std::memory_order_relaxed);
             if (d != placedDelays[k]) {
                 stageTaps[k].placeAfter(write, clampDelay(d));
@@ -47,7 +48,7 @@ public:
         float u = x;
         DelayCursor* store = &write;
         for (int32_t k = 0; k < stageCount; ++k) {
-            const double g = gains[k].load(std::memory_order_relaxed);
+            const double g = activeGains[k];
             const double d = stageTaps[k].read();
             const float v = guardDenormal(d - g * u);
             store->write(static_cast<float>(u + g * v));
@@ -82,7 +83,9 @@ private:
         return d < 0 ? 0 : (d > buffer.size - 1 ? buffer.size - 1 : d);
     }
 
-    std::array<int32_t, stageCount> placedDelays {};  // audio thread
+    // Audio thread: what syncTaps adopted last.
+    std::array<int32_t, stageCount> placedDelays {};
+    std::array<float, stageCount> activeGains {};
 };
 
 }  // namespace tessivane

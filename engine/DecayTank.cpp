@@ -76,8 +76,10 @@ void DecayTank::placeAll() noexcept
     for (int32_t i = 0; i < n; ++i) {
         placedDelays[i] = tapDelays[i].load(std::memory_order_relaxed);
         taps[i].cursor.placeAfter(write, placedDelays[i]);
+        activeGains[i] = taps[i].gain.load(std::memory_order_relaxed);
     }
     activeCount = n;
+    activeEndGain = endGain.load(std::memory_order_relaxed);
     placedEnd = endDelay.load(std::memory_order_relaxed);
     end.placeAfter(write, placedEnd);
 }

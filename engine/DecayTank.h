@@ -47,12 +47,14 @@ public:
     /// 0..1: 13 to 44 taps. [parameter thread]
     void setQuality(float q);
 
-    /// Re-places the taps (and the recirculation) whose published delays changed, and those
-    /// that came into use, since the last call. [audio thread, at a block boundary]
+    /// Adopts the published gains, and re-places the taps (and the recirculation) whose
+    /// published delays changed, and those that came into use, since the last call.
+    /// [audio thread, at a block boundary]
     void syncTaps() noexcept
     {
         const int32_t n = clampCount(tapCount.load(std::memory_order_relaxed));
         for (int32_t i = 0; i < n; ++i) {
+            activeGains[i] = taps[i].gain.load(std::memory_order_relaxed);
             const int32_t d = tapDelays[i].load(std::memory_order_relaxed);
             // Taps out of use were not stepped, so one that comes back is placed anew.
             if (i >= activeCount || d != placedDelays[i]) {
@@ -61,6 +63,7 @@ public:
             }
         }
         activeCount = n;
+        activeEndGain = endGain.load(std::memory_order_relaxed);
         const int32_t e = endDelay.load(std::memory_order_relaxed);
         if (e != placedEnd) {
             end.placeAfter(write, clampDelay(e));
@@ -72,11 +75,11 @@ public:
     float process(float x) noexcept
     {
         const double e = end.read();
-        const float f = guardDenormal(x + static_cast<double>(endGain.load(std::memory_order_relaxed)) * e);
+        const float f = guardDenormal(x + static_cast<double>(activeEndGain) * e);
         write.write(f);
         double y = f;
         for (int32_t i = 0; i < activeCount; ++i)
-            y += static_cast<double>(taps[i].gain.load(std::memory_order_relaxed)) * taps[i].cursor.read();
+            y += static_cast<double>(activeGains[i]) * taps[i].cursor.read();
         for (int32_t i = 0; i < activeCount; ++i)
             taps[i].cursor.step();
         end.step();
@@ -116,10 +119,12 @@ private:
         return d < 0 ? 0 : (d > buffer.size - 1 ? buffer.size - 1 : d);
     }
 
-    // Audio thread: what syncTaps placed last.
+    // Audio thread: what syncTaps adopted last.
     std::array<int32_t, maxTaps> placedDelays {};
+    std::array<float, maxTaps> activeGains {};
     int32_t placedEnd = 0;
     int32_t activeCount = 0;
+    float activeEndGain = 0.0f;
 };
 
 }  // namespace tessivane

@@ -280,6 +280,8 @@ void ReverbEngine::syncTaps() noexcept
     const int32_t d = predelaySamples.load(std::memory_order_relaxed);
     if (d != placedPredelay)
         placePredelayRead();
+    lowShelf.syncCoefficients();
+    highShelf.syncCoefficients();
     diffuserLow.syncTaps();
     diffuserMid.syncTaps();
     diffuserHigh.syncTaps();

@@ -2,6 +2,7 @@
 
 #include "engine/Denormal.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -20,14 +21,20 @@ public:
     /// them unchanged. The state is not touched. [parameter thread]
     void designShelf(int32_t type, float gainDb, float slope, float frequency, float rate);
 
+    /// Adopts the coefficients of the latest design. [audio thread, at a block boundary]
+    void syncCoefficients() noexcept
+    {
+        active = {coefficient(b0), coefficient(b1), coefficient(b2), coefficient(a1), coefficient(a2)};
+    }
+
     /// One sample in, one out; the output is guarded. [audio thread]
     float process(float x) noexcept
     {
-        const double y = static_cast<double>(coefficient(b0)) * x
-                       + static_cast<double>(coefficient(b1)) * x1
-                       + static_cast<double>(coefficient(b2)) * x2
-                       - static_cast<double>(coefficient(a1)) * y1
-                       - static_cast<double>(coefficient(a2)) * y2;
+        const double y = static_cast<double>(active[0]) * x
+                       + static_cast<double>(active[1]) * x1
+                       + static_cast<double>(active[2]) * x2
+                       - static_cast<double>(active[3]) * y1
+                       - static_cast<double>(active[4]) * y2;
         const float out = guardDenormal(y);
         x2 = x1;
         x1 = x;
@@ -44,9 +51,9 @@ public:
     float y1 = 0.0f;
     float y2 = 0.0f;
 
-    // Written by designShelf while process may run. Relaxed suffices: each coefficient is
-    // self-contained and arrives whole; a sample that meets a design midway mixes two stable
-    // sets once, and the next sample has the new set.
+    // Written by designShelf while process may run, adopted by syncCoefficients. Relaxed
+    // suffices: each coefficient is self-contained and arrives whole; a block that meets a
+    // design midway runs once on a mix of two stable sets, and the next block has the new set.
     std::atomic<float> b0 {1.0f};
     std::atomic<float> b1 {0.0f};
     std::atomic<float> b2 {0.0f};
@@ -54,6 +61,9 @@ public:
     std::atomic<float> a2 {0.0f};
 
 private:
+    // Audio thread: b0, b1, b2, a1, a2 as last adopted; identity until the first adoption.
+    std::array<float, 5> active {1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+
     static float coefficient(const std::atomic<float>& c) noexcept
     {
         return c.load(std::memory_order_relaxed);

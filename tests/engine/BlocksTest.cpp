@@ -118,6 +118,7 @@ TEST(ShelfFilter, ZeroDecibelsIsExactlyTransparent)
         EXPECT_EQ(f.b1.load(), f.a1.load());
         EXPECT_EQ(f.b2.load(), f.a2.load());
         f.reset();
+        f.syncCoefficients();
         for (int32_t n = 0; n < 64; ++n) {
             const float x = std::sin(0.3f * n) * 0.7f;
             EXPECT_EQ(f.process(x), x) << "type " << type << " n " << n;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tessivane {
 namespace {
@@ -288,42 +290,63 @@ TEST(ReverbEngine, AllVariantsAgreeWhenTheBandsDecayAlike)
     }
 }
 
-TEST(ReverbEngine, OutputDoesNotDependOnTheBlockSplit)
+struct SplitCase {
+    size_t kernel;
+    float rate;
+};
+
+class BlockSplit : public ::testing::TestWithParam<SplitCase> {};
+
+std::vector<SplitCase> splitCases()
 {
-    for (float rate : {44100.0f, 96000.0f}) {
-        const int32_t frames = rate > 87000.0f ? 7000 : 3600;
-        EngineSettings s;
-        s.rate = rate;
-        s.predelay = 0.0f;
-        s.density = 0.0f;  // the earliest wet arrival, so the tail is in the comparison
-        s.lowGain = 3.0f;
-        const Stereo in {noise(frames, 7), noise(frames, 8)};
-        for (const KernelCase& k : allKernels()) {
-            Stereo whole;
-            for (int32_t block : {frames, 1, 7, 64, 1000}) {
-                auto e = std::make_unique<ReverbEngine>();
-                EngineSettings ks = s;
-                ks.lowBand = k.lowBand;
-                ks.highBand = k.highBand;
-                apply(*e, ks);
-                e->reset();
-                const Stereo out = runBlocks(*e, k.kernel, in, block, 0.5f);
-                if (block == frames) {
-                    whole = out;
-                    continue;
-                }
-                for (int32_t i = 0; i < frames; ++i) {
-                    ASSERT_EQ(out.left[i], whole.left[i]) << k.name << " rate " << rate << " block " << block << " frame " << i;
-                    ASSERT_EQ(out.right[i], whole.right[i]) << k.name << " rate " << rate << " block " << block << " frame " << i;
-                }
-            }
-            // The comparison covered wet signal, not only the dry path.
-            double dryOnly = 0.0;
-            for (int32_t i = frames - 200; i < frames; ++i)
-                dryOnly = std::max(dryOnly, std::fabs(whole.left[i] - (0.5 + 0.8 * static_cast<double>(in.left[i]))));
-            EXPECT_GT(dryOnly, 1e-3) << k.name << " rate " << rate;
+    std::vector<SplitCase> cases;
+    for (float rate : {44100.0f, 96000.0f})
+        for (size_t k = 0; k < allKernels().size(); ++k)
+            cases.push_back({k, rate});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(KernelsAndRates, BlockSplit, ::testing::ValuesIn(splitCases()),
+                         [](const ::testing::TestParamInfo<SplitCase>& info) {
+                             return std::string(allKernels()[info.param.kernel].name) + "_"
+                                  + std::to_string(static_cast<int>(info.param.rate));
+                         });
+
+TEST_P(BlockSplit, OutputDoesNotDependOnTheBlockSplit)
+{
+    const KernelCase& k = allKernels()[GetParam().kernel];
+    const float rate = GetParam().rate;
+    // Just past the earliest wet arrival (2770 samples at 44100 Hz and 3013 engine samples at
+    // 48000 Hz, plus up to 223 of the splitter), so the comparison covers the wet path too.
+    const int32_t frames = rate > 87000.0f ? 6800 : 3300;
+    EngineSettings s;
+    s.rate = rate;
+    s.predelay = 0.0f;
+    s.density = 0.0f;
+    s.quality = 0.0f;
+    s.lowGain = 3.0f;
+    s.lowBand = k.lowBand;
+    s.highBand = k.highBand;
+    const Stereo in {noise(frames, 7), noise(frames, 8)};
+    Stereo whole;
+    for (int32_t block : {frames, 1, 7, 64, 1000}) {
+        auto e = std::make_unique<ReverbEngine>();
+        apply(*e, s);
+        e->reset();
+        const Stereo out = runBlocks(*e, k.kernel, in, block, 0.5f);
+        if (block == frames) {
+            whole = out;
+            continue;
+        }
+        for (int32_t i = 0; i < frames; ++i) {
+            ASSERT_EQ(out.left[i], whole.left[i]) << "block " << block << " frame " << i;
+            ASSERT_EQ(out.right[i], whole.right[i]) << "block " << block << " frame " << i;
         }
     }
+    double wetPart = 0.0;
+    for (int32_t i = frames - 200; i < frames; ++i)
+        wetPart = std::max(wetPart, std::fabs(whole.left[i] - ((k.replacing ? 0.0 : 0.5) + 0.8 * static_cast<double>(in.left[i]))));
+    EXPECT_GT(wetPart, 1e-3);
 }
 
 TEST(ReverbEngine, HalfRatePairsFramesAcrossCalls)
