@@ -8,7 +8,16 @@ UiEditorBase::UiEditorBase(AudioEffect* owner) : AEffEditor(owner), lastIdleTick
 {
 }
 
-UiEditorBase::~UiEditorBase() = default;
+UiEditorBase::~UiEditorBase()
+{
+    // A host that closes the effect with the editor still open (no effEditClose) must not
+    // leave the frame and its window behind.
+    if (frame) {
+        UiFrame* const open = frame;
+        frame = nullptr;
+        open->release();
+    }
+}
 
 bool UiEditorBase::getRect(ERect** where)
 {

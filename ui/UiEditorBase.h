@@ -21,6 +21,7 @@ public:
 
     // Becomes `effect`'s editor (which raises effFlagsHasEditor).
     explicit UiEditorBase(AudioEffect* effect);
+    // Releases a frame that the host never closed.
     ~UiEditorBase() override;
 
     // Works before open: the derived editor fills `rect` in its constructor.

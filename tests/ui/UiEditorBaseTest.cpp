@@ -173,4 +173,19 @@ TEST_F(EditorBaseTest, TwoEditorsOpenAndCloseTheirOwnWindows)
     EXPECT_EQ(platform.windowCount(), 0);
 }
 
+TEST(EditorBaseClose, EffectClosedWithTheEditorOpenLeavesNoWindow)
+{
+    HeadlessPlatform platform;
+    UiPlatform::install(&platform);
+    auto* effect = new RecordingEffect;
+    new TestEditor(effect);
+    AEffect* record = effect->getAeffect();
+    int parent = 0;
+    record->dispatcher(record, effEditOpen, 0, 0, &parent, 0.0f);
+    ASSERT_EQ(platform.windowCount(), 1);
+    record->dispatcher(record, effClose, 0, 0, nullptr, 0.0f);  // no effEditClose first
+    EXPECT_EQ(platform.windowCount(), 0);
+    UiPlatform::install(nullptr);
+}
+
 } // namespace

@@ -46,6 +46,7 @@ TestEditor::TestEditor(AudioEffect* owner) : UiEditorBase(owner)
 
 bool TestEditor::open(void* window)
 {
+    close();
     UiEditorBase::open(window);
     frame = new UiFrame(UiRect(0, 0, kWidth, kHeight), window, this);
     return true;

@@ -17,6 +17,7 @@ TestEditor::TestEditor(AudioEffect* owner) : UiEditorBase(owner)
 
 bool TestEditor::open(void* window)
 {
+    close();  // hosts that open again without closing
     UiEditorBase::open(window);
     frame = new UiFrame(UiRect(0, 0, kPanelWidth, kPanelHeight), window, this);
 
