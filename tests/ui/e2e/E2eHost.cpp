@@ -4,8 +4,8 @@
 //
 //   e2e_host drive        print "READY <window> <knob x> <knob y>", serve until SIGTERM (or 60 s),
 //                         then print "VALUE <tag> <value>" and close everything
-//   e2e_host cycle <n>    open and close the editor n times, then check that the shared X
-//                         connection is gone
+//   e2e_host cycle <n>    open and close the editor n times, checking each time that the shared
+//                         X connection is gone; then two editors at once, which share it
 //
 // Output lines: "EVENT beginEdit <tag>", "EVENT automate <tag> <value>", "EVENT endEdit <tag>".
 
@@ -33,6 +33,8 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 
 void onTerminate(int) { stopRequested.store(true, std::memory_order_relaxed); }
 
+int idleRequests = 0;
+
 VstIntPtr hostCallback(AEffect* /*effect*/, VstInt32 opcode, VstInt32 index, VstIntPtr /*value*/,
                        void* /*ptr*/, float opt)
 {
@@ -41,7 +43,7 @@ VstIntPtr hostCallback(AEffect* /*effect*/, VstInt32 opcode, VstInt32 index, Vst
     case audioMasterBeginEdit: std::printf("EVENT beginEdit %d\n", index); break;
     case audioMasterEndEdit: std::printf("EVENT endEdit %d\n", index); break;
     case audioMasterAutomate: std::printf("EVENT automate %d %.6f\n", index, opt); break;
-    case audioMasterIdle: break;  // the editor's drag loop: nothing more to serve here
+    case audioMasterIdle: ++idleRequests; return 0;  // the drag loop keeping us served
     default: break;
     }
     std::fflush(stdout);
@@ -131,6 +133,7 @@ int drive()
 
     auto* editor = static_cast<e2e::TestEditor*>(effect->getEditor());
     std::printf("VALUE %d %.6f\n", e2e::kKnobTag, editor->getKnob()->getValue());
+    std::printf("IDLES %d\n", idleRequests);
     std::fflush(stdout);
     record->dispatcher(record, effEditClose, 0, 0, nullptr, 0.0f);
     record->dispatcher(record, effClose, 0, 0, nullptr, 0.0f);
@@ -157,6 +160,31 @@ int cycle(int count)
         }
     }
     record->dispatcher(record, effClose, 0, 0, nullptr, 0.0f);
+
+    // Two editors share the connection (our window "class"); it goes with the second.
+    auto* first = new e2e::TestEffect(hostCallback);
+    auto* second = new e2e::TestEffect(hostCallback);
+    void* parent = reinterpret_cast<void*>(static_cast<std::uintptr_t>(top.window));
+    first->dispatcher(effEditOpen, 0, 0, parent, 0.0f);
+    second->dispatcher(effEditOpen, 0, 0, parent, 0.0f);
+    auto* platform = dynamic_cast<X11Platform*>(&UiPlatform::get());
+    if (!platform || platform->connectionUseCount() != 2) {
+        std::fprintf(stderr, "e2e_host: two editors do not share one connection\n");
+        return 1;
+    }
+    first->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
+    if (platform->connectionUseCount() != 1 || !platform->isConnected()) {
+        std::fprintf(stderr, "e2e_host: connection gone with the first of two editors\n");
+        return 1;
+    }
+    second->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
+    if (x11ConnectionInUse()) {
+        std::fprintf(stderr, "e2e_host: connection left open after the last editor\n");
+        return 1;
+    }
+    first->dispatcher(effClose, 0, 0, nullptr, 0.0f);
+    second->dispatcher(effClose, 0, 0, nullptr, 0.0f);
+
     closeTopLevel(top);
     std::printf("CYCLES %d\n", count);
     return 0;

@@ -86,6 +86,8 @@ order=$(grep '^EVENT' "$work/out" | awk '{print $2}' | uniq | tr '\n' ' ')
 value=$(awk '/^VALUE 1 /{print $3}' "$work/out")
 [ -n "$value" ] || fail "no final value"
 awk -v v="$value" 'BEGIN { exit !(v > 0.8 && v < 0.87) }' || fail "knob value $value, expected about 0.833"
+idles=$(awk '/^IDLES /{print $2}' "$work/out")
+[ "${idles:-0}" -gt 0 ] || fail "the drag loop never asked the host for idle"
 last=$(grep '^EVENT automate 1 ' "$work/out" | tail -n1 | awk '{print $4}')
 [ "$last" = "$value" ] || fail "last automate $last differs from the knob's $value"
 
