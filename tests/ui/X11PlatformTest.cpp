@@ -1,0 +1,449 @@
+// The X11 platform on a server of its own (Xvfb): a child window in a top-level window shows
+// what a canvas draws, events arrive as the listener's calls, XDND drops of files and text are
+// received, and the shared connection closes with the last window.
+
+// GoogleTest before Xlib, whose macros (None, Bool) would clash with its names.
+#include <gtest/gtest.h>
+
+#include "ui/UiCanvas.h"
+#include "ui/UiModifier.h"
+#include "ui/platform/x11/X11Platform.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// Starts Xvfb on a free display for the whole program and points DISPLAY at it.
+class XvfbEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24",
+                              "-nolisten", "tcp", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr,
+                                         const_cast<char* const*>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        ASSERT_EQ(spawned, 0) << "Xvfb is not installed (package xvfb)";
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid = -1;
+};
+
+const auto* const xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+
+struct Listener : UiWindowListener {
+    int paints = 0;
+    std::vector<int> buttons;
+    UiPoint pressPoint;
+    int pressModifiers = 0;
+    int firstQueryModifiers = -1;
+    int destroys = 0;
+    std::vector<std::string> dropped;
+    int dropCount = 0;
+    UiPlatformDropKind dropKind = UiPlatformDropKind::Files;
+    UiPoint dropPoint;
+    std::vector<float> wheels;
+
+    void onPaint(const UiRect&) override { ++paints; }
+    void onButtonDown(int button, UiPoint point, int modifiers) override
+    {
+        buttons.push_back(button);
+        pressPoint = point;
+        pressModifiers = modifiers;
+        firstQueryModifiers = UiPlatform::get().pointerState(nullptr).modifiers;
+    }
+    void onWheel(UiPoint, float distance, int) override { wheels.push_back(distance); }
+    void onDestroy() override { ++destroys; }
+    void onDrop(const char* const* items, int count, UiPlatformDropKind kind, UiPoint point) override
+    {
+        dropKind = kind;
+        dropCount = count;
+        dropPoint = point;
+        const int n = kind == UiPlatformDropKind::Text ? 1 : count;
+        for (int i = 0; i < n; ++i)
+            dropped.emplace_back(items[i]);
+    }
+};
+
+class X11PlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(getenv("DISPLAY"));
+        test = XOpenDisplay(nullptr);
+        ASSERT_NE(test, nullptr);
+        host = XCreateSimpleWindow(test, DefaultRootWindow(test), 10, 20, 200, 150, 0, 0,
+                                   0x00ff00);
+        XMapWindow(test, host);
+        XSync(test, False);
+    }
+    void TearDown() override
+    {
+        for (UiPlatformWindow* w : windows)
+            delete w;
+        EXPECT_EQ(x11().connectionUseCount(), 0);
+        EXPECT_FALSE(x11().isConnected());
+        if (test)
+            XCloseDisplay(test);
+    }
+
+    static X11Platform& x11() { return static_cast<X11Platform&>(UiPlatform::get()); }
+
+    UiPlatformWindow* open(Listener& l, int width = 120, int height = 80)
+    {
+        UiPlatformWindow* w = UiPlatform::get().createWindow(
+            reinterpret_cast<void*>(static_cast<std::uintptr_t>(host)), width, height, &l);
+        if (w)
+            windows.push_back(w);
+        return w;
+    }
+    void close(UiPlatformWindow* w)
+    {
+        windows.erase(std::find(windows.begin(), windows.end(), w));
+        delete w;
+    }
+    static Window idOf(UiPlatformWindow* w)
+    {
+        return static_cast<Window>(reinterpret_cast<std::uintptr_t>(w->nativeHandle()));
+    }
+
+    // Pumps the platform (and runs `step` on the test's side) until `done` holds or 3 s pass.
+    bool pumpUntil(UiPlatformWindow* w, const std::function<bool()>& done,
+                   const std::function<void()>& step = {})
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (std::chrono::steady_clock::now() < end) {
+            w->pumpEvents();
+            if (step)
+                step();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
+    std::uint32_t pixelOf(Window w, int x, int y)
+    {
+        XSync(test, False);
+        XImage* image = XGetImage(test, w, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image)
+            return 0xdeadbeef;
+        const std::uint32_t p = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xffffff;
+        XDestroyImage(image);
+        return p;
+    }
+
+    Display* test = nullptr;
+    Window host = 0;
+    std::vector<UiPlatformWindow*> windows;
+};
+
+TEST_F(X11PlatformTest, ChildWindowShowsWhatTheCanvasDrew)
+{
+    UiPlatform::setModuleHandle(reinterpret_cast<const void*>(std::uintptr_t{0x7f0012345678}));
+    Listener l;
+    UiPlatformWindow* w = open(l);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(x11().connectionUseCount(), 1);
+    ASSERT_TRUE(pumpUntil(w, [&] { return l.paints > 0; })) << "no Expose";
+
+    // A child of the host's window, at (0, 0) with the asked size, of our window "class".
+    Window root, parent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(test, idOf(w), &root, &parent, &children, &count);
+    if (children)
+        XFree(children);
+    EXPECT_EQ(parent, host);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(test, idOf(w), &attributes);
+    EXPECT_EQ(attributes.x, 0);
+    EXPECT_EQ(attributes.y, 0);
+    EXPECT_EQ(attributes.width, 120);
+    EXPECT_EQ(attributes.height, 80);
+    EXPECT_EQ(attributes.map_state, IsViewable);
+    XClassHint hint;
+    ASSERT_TRUE(XGetClassHint(test, idOf(w), &hint));
+    EXPECT_STREQ(hint.res_class, "Plugin12345678");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+
+    EXPECT_EQ(w->screenOrigin(), UiPoint(10, 20));
+    {
+        UiCanvas canvas(w, nullptr, UiRect(0, 0, 120, 80));
+        canvas.setFillColor(colorBlue);
+        canvas.fillRect({-1, -1, 120, 80});
+        canvas.setFillColor(UiColor(250, 20, 30));
+        canvas.fillRect({10, 10, 50, 40});
+        canvas.setFont(kFont12);
+        canvas.setTextColor(colorWhite);
+        canvas.drawText("10.00", {60, 50, 120, 80});
+        w->setCursor(UiPlatformCursor::SizeNorthSouth);
+    }
+    const std::uint32_t red = UiColor(250, 20, 30).pixel();
+    EXPECT_EQ(pixelOf(idOf(w), 11, 11), red);
+    EXPECT_EQ(pixelOf(idOf(w), 49, 39), red);
+    EXPECT_EQ(pixelOf(idOf(w), 10, 10), colorBlue.pixel());
+    EXPECT_EQ(pixelOf(idOf(w), 50, 40), colorBlue.pixel());
+    // Some text ink in its rectangle.
+    XImage* text = XGetImage(test, idOf(w), 60, 50, 60, 30, AllPlanes, ZPixmap);
+    ASSERT_NE(text, nullptr);
+    int ink = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 60; ++x)
+            ink += (XGetPixel(text, x, y) & 0xffffff) != colorBlue.pixel();
+    XDestroyImage(text);
+    EXPECT_GT(ink, 10);
+    w->setCursor(UiPlatformCursor::Default);
+}
+
+TEST_F(X11PlatformTest, SharedConnectionCountsItsWindowsAndClosesWithTheLast)
+{
+    EXPECT_FALSE(x11().isConnected());
+    Listener a, b;
+    UiPlatformWindow* first = open(a);
+    UiPlatformWindow* second = open(b, 30, 30);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(x11().connectionUseCount(), 2);
+    close(first);
+    EXPECT_EQ(x11().connectionUseCount(), 1);
+    EXPECT_TRUE(x11().isConnected());
+    close(second);
+    EXPECT_EQ(x11().connectionUseCount(), 0);
+    EXPECT_FALSE(x11().isConnected());
+
+    // A parent that does not exist: no window, and no connection left open.
+    Listener c;
+    EXPECT_EQ(UiPlatform::get().createWindow(reinterpret_cast<void*>(std::uintptr_t{0x1fffff}), 10,
+                                             10, &c),
+              nullptr);
+    EXPECT_FALSE(x11().isConnected());
+}
+
+TEST_F(X11PlatformTest, PressesArriveWithTheirModifiersAndThePointerIsPolled)
+{
+    Listener l;
+    UiPlatformWindow* w = open(l);
+    ASSERT_NE(w, nullptr);
+    XEvent press{};
+    press.xbutton.type = ButtonPress;
+    press.xbutton.window = idOf(w);
+    press.xbutton.root = DefaultRootWindow(test);
+    press.xbutton.x = 5;
+    press.xbutton.y = 6;
+    press.xbutton.x_root = 15;
+    press.xbutton.y_root = 26;
+    press.xbutton.button = Button1;
+    press.xbutton.state = ShiftMask | ControlMask;
+    press.xbutton.same_screen = True;
+    XSendEvent(test, idOf(w), False, ButtonPressMask, &press);
+    press.xbutton.button = Button4;  // a wheel step
+    press.xbutton.state = 0;
+    XSendEvent(test, idOf(w), False, ButtonPressMask, &press);
+    XFlush(test);
+    ASSERT_TRUE(pumpUntil(w, [&] { return !l.buttons.empty() && !l.wheels.empty(); }));
+    EXPECT_EQ(l.buttons, std::vector<int>{1});
+    EXPECT_EQ(l.pressPoint, UiPoint(5, 6));
+    EXPECT_EQ(l.pressModifiers, kLeftButton | kShiftKey | kControlKey);
+    EXPECT_EQ(l.firstQueryModifiers, kLeftButton | kShiftKey | kControlKey)
+        << "the press counts as held during its dispatch";
+    EXPECT_EQ(l.wheels, std::vector<float>{1.0f});
+
+    // Outside a dispatch the pointer is read from the server.
+    XWarpPointer(test, None, DefaultRootWindow(test), 0, 0, 0, 0, 47, 53);
+    XSync(test, False);
+    const UiPointerState state = UiPlatform::get().pointerState(w);
+    EXPECT_EQ(state.screen, UiPoint(47, 53));
+    EXPECT_EQ(state.modifiers, 0);
+    UiCanvas canvas(w, nullptr, UiRect(0, 0, 120, 80));
+    UiPoint p;
+    canvas.cursorPosition(p);
+    EXPECT_EQ(p, UiPoint(37, 33));
+}
+
+TEST_F(X11PlatformTest, HostDestroyingItsWindowEndsOurs)
+{
+    Listener l;
+    UiPlatformWindow* w = open(l);
+    ASSERT_NE(w, nullptr);
+    XDestroyWindow(test, host);
+    XSync(test, False);
+    ASSERT_TRUE(pumpUntil(w, [&] { return l.destroys > 0; }));
+    EXPECT_FALSE(w->isAlive());
+    // Drawing and presenting a dead window is harmless; closing it raises no fatal X error.
+    {
+        UiCanvas canvas(w, nullptr, UiRect(0, 0, 120, 80));
+        canvas.fillRect({0, 0, 50, 50});
+    }
+    EXPECT_FALSE(w->takePendingPaint());
+    close(w);
+    host = 0;
+}
+
+// The test's side of an XDND drag: a source window that owns the selection.
+class DragSource {
+public:
+    DragSource(Display* d, Window target) : display(d), target(target)
+    {
+        source = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(d, atom("XdndSelection"), source, CurrentTime);
+    }
+    ~DragSource() { XDestroyWindow(display, source); }
+
+    Atom atom(const char* name) { return XInternAtom(display, name, False); }
+
+    void send(const char* type, long l1, long l2, long l3, long l4)
+    {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = target;
+        e.xclient.message_type = atom(type);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(source);
+        e.xclient.data.l[1] = l1;
+        e.xclient.data.l[2] = l2;
+        e.xclient.data.l[3] = l3;
+        e.xclient.data.l[4] = l4;
+        XSendEvent(display, target, False, NoEventMask, &e);
+        XFlush(display);
+    }
+
+    // Answers selection requests with `data`; remembers the drop target's replies.
+    void serve()
+    {
+        while (XPending(display)) {
+            XEvent e;
+            XNextEvent(display, &e);
+            if (e.type == SelectionRequest) {
+                const XSelectionRequestEvent& r = e.xselectionrequest;
+                XChangeProperty(display, r.requestor, r.property, r.target, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(data.data()),
+                                static_cast<int>(data.size()));
+                XEvent reply{};
+                reply.xselection.type = SelectionNotify;
+                reply.xselection.requestor = r.requestor;
+                reply.xselection.selection = r.selection;
+                reply.xselection.target = r.target;
+                reply.xselection.property = r.property;
+                reply.xselection.time = r.time;
+                XSendEvent(display, r.requestor, False, NoEventMask, &reply);
+                XFlush(display);
+            } else if (e.type == ClientMessage && e.xclient.message_type == atom("XdndStatus")) {
+                status = e.xclient.data.l[1];
+                action = static_cast<Atom>(e.xclient.data.l[4]);
+                ++statusCount;
+            } else if (e.type == ClientMessage && e.xclient.message_type == atom("XdndFinished")) {
+                finished = e.xclient.data.l[1];
+                ++finishedCount;
+            }
+        }
+    }
+
+    Display* display;
+    Window target;
+    Window source;
+    std::string data;
+    long status = -1;
+    Atom action = None;
+    int statusCount = 0;
+    long finished = -1;
+    int finishedCount = 0;
+};
+
+TEST_F(X11PlatformTest, DropsOfFileListsAndTextReachTheListener)
+{
+    Listener l;
+    UiPlatformWindow* w = open(l);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->setDropTarget(true));
+    {
+        DragSource drag(test, idOf(w));
+        drag.data = "# a comment\r\nfile:///tmp/take%20one.wav\r\nfile://localhost/tmp/b.wav\r\n"
+                    "http://example.org/not-a-file\r\n";
+        drag.send("XdndEnter", 5L << 24, static_cast<long>(drag.atom("text/uri-list")), 0, 0);
+        drag.send("XdndPosition", 0, (30L << 16) | 50L, CurrentTime,
+                  static_cast<long>(drag.atom("XdndActionCopy")));
+        ASSERT_TRUE(pumpUntil(w, [&] { return drag.statusCount > 0; }, [&] { drag.serve(); }));
+        EXPECT_EQ(drag.status & 1, 1) << "accepted";
+        EXPECT_EQ(drag.action, drag.atom("XdndActionMove")) << "move without Control";
+        drag.send("XdndDrop", 0, CurrentTime, 0, 0);
+        ASSERT_TRUE(pumpUntil(w, [&] { return drag.finishedCount > 0; }, [&] { drag.serve(); }));
+        EXPECT_EQ(drag.finished & 1, 1);
+    }
+    EXPECT_EQ(l.dropKind, UiPlatformDropKind::Files);
+    EXPECT_EQ(l.dropCount, 2);
+    EXPECT_EQ(l.dropped, (std::vector<std::string>{"/tmp/take one.wav", "/tmp/b.wav"}));
+    EXPECT_EQ(l.dropPoint, UiPoint(20, 30)) << "root (30, 50) in a window at (10, 20)";
+
+    l.dropped.clear();
+    {
+        DragSource drag(test, idOf(w));
+        drag.data = "Hall 2.4 s";
+        drag.send("XdndEnter", 5L << 24, static_cast<long>(drag.atom("text/plain;charset=utf-8")), 0, 0);
+        drag.send("XdndPosition", 0, (15L << 16) | 25L, CurrentTime, 0);
+        ASSERT_TRUE(pumpUntil(w, [&] { return drag.statusCount > 0; }, [&] { drag.serve(); }));
+        drag.send("XdndDrop", 0, CurrentTime, 0, 0);
+        ASSERT_TRUE(pumpUntil(w, [&] { return drag.finishedCount > 0; }, [&] { drag.serve(); }));
+    }
+    EXPECT_EQ(l.dropKind, UiPlatformDropKind::Text);
+    EXPECT_EQ(l.dropCount, 10);
+    EXPECT_EQ(l.dropped, std::vector<std::string>{"Hall 2.4 s"});
+
+    // A type we do not take is refused, and nothing is dropped.
+    l.dropped.clear();
+    {
+        DragSource drag(test, idOf(w));
+        drag.send("XdndEnter", 5L << 24, static_cast<long>(drag.atom("image/png")), 0, 0);
+        drag.send("XdndPosition", 0, (15L << 16) | 25L, CurrentTime, 0);
+        ASSERT_TRUE(pumpUntil(w, [&] { return drag.statusCount > 0; }, [&] { drag.serve(); }));
+        EXPECT_EQ(drag.status & 1, 0);
+        drag.send("XdndDrop", 0, CurrentTime, 0, 0);
+        ASSERT_TRUE(pumpUntil(w, [&] { return drag.finishedCount > 0; }, [&] { drag.serve(); }));
+        EXPECT_EQ(drag.finished & 1, 0);
+    }
+    EXPECT_TRUE(l.dropped.empty());
+}
+
+}  // namespace
