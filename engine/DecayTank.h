@@ -77,11 +77,15 @@ public:
         const double e = end.read();
         const float f = guardDenormal(x + static_cast<double>(activeEndGain) * e);
         write.write(f);
+        // Read and step each tap in one pass; every tap of this tank shares the buffer.
+        float* const first = buffer.data;
+        float* const lastFloat = buffer.last;
         double y = f;
-        for (int32_t i = 0; i < activeCount; ++i)
-            y += static_cast<double>(activeGains[i]) * taps[i].cursor.read();
-        for (int32_t i = 0; i < activeCount; ++i)
-            taps[i].cursor.step();
+        for (int32_t i = 0; i < activeCount; ++i) {
+            float*& p = taps[i].cursor.position;
+            y += static_cast<double>(activeGains[i]) * *p;
+            p = p == first ? lastFloat : p - 1;
+        }
         end.step();
         write.step();
         return static_cast<float>(y);
