@@ -7,16 +7,6 @@
 
 #include <cstdlib>
 
-namespace {
-
-// Hit tests count both edges as inside.
-bool holds(const UiRect& r, UiPoint p) noexcept
-{
-    return p.h >= r.left && p.h <= r.right && p.v >= r.top && p.v <= r.bottom;
-}
-
-} // namespace
-
 // The window's events, forwarded to the frame (its window procedure).
 class UiFrame::WindowEvents final : public UiWindowListener {
 public:
@@ -330,14 +320,14 @@ void UiFrame::onMouseDown(UiCanvas* canvas, UiPoint point)
         leaving->loseFocus(nullptr);
     }
     if (modalView) {
-        if (holds(modalView->getSize(), point))
+        if (modalView->getSize().containsInclusive(point))
             modalView->onMouseDown(canvas, point);
         return;
     }
     // The view added last lies on top.
     for (int i = viewCount - 1; i >= 0; --i) {
         UiView* const view = views[i];
-        if (view->isMouseEnabled() && holds(view->getSize(), point)) {
+        if (view->isMouseEnabled() && view->getSize().containsInclusive(point)) {
             view->onMouseDown(canvas, point);
             return;
         }
@@ -350,7 +340,7 @@ bool UiFrame::onDrop(const char* const* items, int count, UiDropKind kind, UiPoi
         return false;
     for (int i = viewCount - 1; i >= 0; --i) {
         UiView* const view = views[i];
-        if (view->isMouseEnabled() && holds(view->getSize(), point)
+        if (view->isMouseEnabled() && view->getSize().containsInclusive(point)
             && view->onDrop(items, count, kind, point))
             return true;
     }
@@ -362,7 +352,7 @@ UiView* UiFrame::viewUnderCursor() const
     UiPoint cursor;
     cursorInFrame(cursor);
     for (int i = viewCount - 1; i >= 0; --i)
-        if (holds(views[i]->getSize(), cursor))
+        if (views[i]->getSize().containsInclusive(cursor))
             return views[i];
     return nullptr;
 }

@@ -142,6 +142,21 @@ TEST_F(FrameTest, ModalViewTakesPressesIdleAndPaintsLast)
     EXPECT_EQ(log, (std::vector<std::string>{"draw a", "draw c"}));
 }
 
+TEST_F(FrameTest, RemovedModalOrFocusViewIsForgotten)
+{
+    ProbeView* a = add(UiRect(10, 10, 50, 50), "a");
+    ProbeView* m = add(UiRect(100, 10, 150, 60), "m");
+    frame->setModalView(m);
+    frame->setFocusView(m);
+    frame->removeView(m, true);  // m is gone now
+    EXPECT_EQ(frame->getModalView(), nullptr);
+    EXPECT_EQ(frame->getFocusView(), nullptr);
+    paint();
+    idle();
+    click(UiPoint(20, 20));
+    EXPECT_EQ(a->presses, 1);
+}
+
 TEST_F(FrameTest, IdleDrawsNothingBeforeTheFirstPaintAndPaintKeepsDirtyFlags)
 {
     ProbeView* a = add(UiRect(10, 10, 50, 50), "a");
