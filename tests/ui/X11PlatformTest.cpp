@@ -5,6 +5,7 @@
 // GoogleTest before Xlib, whose macros (None, Bool) would clash with its names.
 #include <gtest/gtest.h>
 
+#include "plugin/vst2/PluginModule.h"
 #include "ui/UiCanvas.h"
 #include "ui/UiModifier.h"
 #include "ui/platform/x11/X11Platform.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <csignal>
 #include <cstdlib>
@@ -237,6 +239,23 @@ TEST_F(X11PlatformTest, ChildWindowShowsWhatTheCanvasDrew)
     XDestroyImage(text);
     EXPECT_GT(ink, 10);
     w->setCursor(UiPlatformCursor::Default);
+    UiPlatform::setModuleHandle(nullptr);
+}
+
+TEST(X11PlatformNames, WindowClassIsNamedAfterTheLibraryUnlessTestsNameAnother)
+{
+    char name[32];
+    UiPlatform::setModuleHandle(nullptr);
+    X11Platform::className(name);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "Plugin%08x",
+                  static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(PluginModule::handle())));
+    EXPECT_STREQ(name, expected);
+    EXPECT_NE(PluginModule::handle(), nullptr);
+    UiPlatform::setModuleHandle(reinterpret_cast<const void*>(std::uintptr_t{0xabc}));
+    X11Platform::className(name);
+    EXPECT_STREQ(name, "Plugin00000abc");
+    UiPlatform::setModuleHandle(nullptr);
 }
 
 TEST_F(X11PlatformTest, SharedConnectionCountsItsWindowsAndClosesWithTheLast)

@@ -1,5 +1,6 @@
 #include "ui/platform/UiPlatform.h"
 
+#include "plugin/vst2/PluginModule.h"
 #include "ui/platform/x11/X11Platform.h"
 
 namespace {
@@ -21,4 +22,5 @@ void UiPlatform::install(UiPlatform* platform) noexcept { installed = platform; 
 
 void UiPlatform::setModuleHandle(const void* handle) noexcept { module = handle; }
 
-const void* UiPlatform::moduleHandle() noexcept { return module; }
+// Unless someone names another, the module is the library this code is linked into.
+const void* UiPlatform::moduleHandle() noexcept { return module ? module : PluginModule::handle(); }

@@ -119,7 +119,8 @@ public:
     // Installs `platform` (nullptr: back to X11). Tests only; no window may be open.
     static void install(UiPlatform* platform) noexcept;
 
-    // The module handle that names our window "class" ("Plugin%08x" of its low 32 bits).
+    // The module handle that names our window "class" ("Plugin%08x" of its low 32 bits): the
+    // plug-in library's (PluginModule::handle) unless another is set (tests).
     static void setModuleHandle(const void* handle) noexcept;
     static const void* moduleHandle() noexcept;
 
