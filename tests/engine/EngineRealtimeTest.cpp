@@ -1,31 +1,12 @@
 // Real-time contract of the engine: no kernel allocates, and neither do the setters the effect
 // may call while audio runs, once the engine is set up for its rate.
 #include "engine/ReverbEngine.h"
+#include "tests/engine/AllocationCounter.h"
 #include "tests/engine/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
-
-namespace {
-std::atomic<long> allocations {0};
-}
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace tessivane {
 namespace {
@@ -39,14 +20,16 @@ using testing::noise;
 TEST(EngineRealtime, KernelsAndRunningSettersNeverAllocate)
 {
     for (float rate : {44100.0f, 96000.0f}) {
+        const long atStart = testing::allocationCount();
         auto e = std::make_unique<ReverbEngine>();
+        ASSERT_GT(testing::allocationCount(), atStart);  // the counter sees the set-up's allocations
         EngineSettings s;
         s.rate = rate;
         apply(*e, s);
         const std::vector<float> inL = noise(512, 31), inR = noise(512, 32);
         std::vector<float> outL(512), outR(512);
 
-        const long before = allocations.load();
+        const long before = testing::allocationCount();
         for (int32_t round = 0; round < 4; ++round) {
             const float t = static_cast<float>(round) / 3.0f;
             e->setQuality(t);
@@ -68,7 +51,7 @@ TEST(EngineRealtime, KernelsAndRunningSettersNeverAllocate)
             for (const KernelCase& k : allKernels())
                 (e.get()->*k.kernel)(inL.data(), inR.data(), outL.data(), outR.data(), 512);
         }
-        EXPECT_EQ(allocations.load() - before, 0) << "rate " << rate;
+        EXPECT_EQ(testing::allocationCount() - before, 0) << "rate " << rate;
     }
 }
 
