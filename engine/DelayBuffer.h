@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace tessivane {
@@ -17,7 +18,8 @@ public:
     /// keeps its storage and contents; a longer one is replaced by zeroed storage.
     void ensureCapacity(std::int32_t n)
     {
-        if (n <= size - 1)
+        // The largest count leaves room for the extra float; no rate the engine accepts comes near.
+        if (n <= size - 1 || n >= std::numeric_limits<std::int32_t>::max())
             return;
         storage.reset();
         storage = std::make_unique<float[]>(static_cast<std::size_t>(n) + 1);  // zeroed
