@@ -257,14 +257,28 @@ void UiCanvas::copyPixels(const UiRect& dest, const std::uint32_t* pixels, int w
     if (!image || !pixels || width <= 0 || height <= 0)
         return;
     const UiRect d = shift(dest);
-    // The part of the destination whose source pixels exist, inside the clip and the image.
-    const UiRect fromSource{d.left - source.h, d.top - source.v, d.left - source.h + width,
-                            d.top - source.v + height};
-    const UiRect r = d.intersect(fromSource).intersect(clipRect).intersect(image->bounds());
-    if (r.isEmpty())
+    // The part of the destination whose source pixels exist, inside the clip and the image
+    // (in 64 bits: far-away source points must not overflow).
+    const UiRect limit = clipRect.intersect(image->bounds());
+    const long long left = std::max({static_cast<long long>(d.left),
+                                     static_cast<long long>(d.left) - source.h,
+                                     static_cast<long long>(limit.left)});
+    const long long top = std::max({static_cast<long long>(d.top),
+                                    static_cast<long long>(d.top) - source.v,
+                                    static_cast<long long>(limit.top)});
+    const long long right = std::min({static_cast<long long>(d.right),
+                                      static_cast<long long>(d.left) - source.h + width,
+                                      static_cast<long long>(limit.right)});
+    const long long bottom = std::min({static_cast<long long>(d.bottom),
+                                       static_cast<long long>(d.top) - source.v + height,
+                                       static_cast<long long>(limit.bottom)});
+    if (left >= right || top >= bottom)
         return;
+    const UiRect r{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right),
+                   static_cast<int>(bottom)};
     for (int y = r.top; y < r.bottom; ++y) {
-        const long offset = static_cast<long>(y - d.top + source.v) * stride + (r.left - d.left + source.h);
+        const long long offset =
+            (static_cast<long long>(y) - d.top + source.v) * stride + (static_cast<long long>(r.left) - d.left + source.h);
         const std::uint32_t* src = pixels + offset;
         std::uint32_t* dst = image->row(y) + r.left;
         const int n = r.right - r.left;

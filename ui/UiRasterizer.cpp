@@ -30,10 +30,10 @@ double ccwDelta(double from, double to) noexcept
 struct EllipseFrame {
     double cx, cy, rx, ry;
     explicit EllipseFrame(const UiRect& box) noexcept
-        : cx((box.left + box.right - 1) * 0.5),
-          cy((box.top + box.bottom - 1) * 0.5),
-          rx((box.right - box.left - 1) * 0.5),
-          ry((box.bottom - box.top - 1) * 0.5)
+        : cx((static_cast<double>(box.left) + box.right - 1.0) * 0.5),
+          cy((static_cast<double>(box.top) + box.bottom - 1.0) * 0.5),
+          rx((static_cast<double>(box.right) - box.left - 1.0) * 0.5),
+          ry((static_cast<double>(box.bottom) - box.top - 1.0) * 0.5)
     {
     }
     // Screen angle (counter-clockwise, y up) of the radial through (x, y).
@@ -144,12 +144,9 @@ void UiRasterizer::endShape() noexcept
     }
 }
 
-void UiRasterizer::plotPen(int x, int y) noexcept
+void UiRasterizer::plotSolid(int x, int y) noexcept
 {
     if (penWidth_ == 1) {
-        // Dotted pens: one on, one off along the path.
-        if (penStyle_ == UiLineStyle::Dotted && (dotPhase_++ & 1u) != 0)
-            return;
         if (collecting_)
             markShape(x, y);
         else if (clip_.intersect(image_->bounds()).containsPixel(x, y))
@@ -170,38 +167,57 @@ void UiRasterizer::line(UiPoint a, UiPoint b) noexcept
 {
     if (!image_)
         return;
+    // Pixel k of the n = max(|dx|, |dy|) pixels steps once along the major axis and rounds the
+    // minor one: a closed form, so that only the pixels that can reach the image are walked
+    // however far away the end points lie. Pixel n, the end point, stays out (a wide pen's round
+    // cap covers it).
+    const long long dx = static_cast<long long>(b.h) - a.h;
+    const long long dy = static_cast<long long>(b.v) - a.v;
+    const long long adx = dx < 0 ? -dx : dx;
+    const long long ady = dy < 0 ? -dy : dy;
+    const bool xMajor = adx >= ady;
+    const long long n = xMajor ? adx : ady;
+    const long long major = xMajor ? adx : ady;
+    const long long minor = xMajor ? ady : adx;
+    const int majorStep = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const int minorStep = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    const long long majorStart = xMajor ? a.h : a.v;
+    const long long minorStart = xMajor ? a.v : a.h;
+
+    // The steps whose major coordinate lies within the reach of the clip (plus the pen).
+    const UiRect reach = clip_.intersect(image_->bounds());
+    const long long margin = penWidth_;
+    const long long lo = (xMajor ? reach.left : reach.top) - margin;
+    const long long hi = (xMajor ? reach.right : reach.bottom) + margin;  // exclusive
+    long long first = 0;
+    long long last = n;  // exclusive
+    if (majorStep > 0) {
+        first = std::max(first, lo - majorStart);
+        last = std::min(last, hi - majorStart);
+    } else {
+        first = std::max(first, majorStart - hi + 1);
+        last = std::min(last, majorStart - lo + 1);
+    }
+
     const bool wide = penWidth_ > 1;
+    const unsigned phase = dotPhase_;
     if (wide)
         beginShape();
-    // Bresenham from a towards b; b itself stays out (a wide pen's round cap covers it).
-    const long long dx = std::llabs(static_cast<long long>(b.h) - a.h);
-    const long long dy = -std::llabs(static_cast<long long>(b.v) - a.v);
-    const int sx = a.h < b.h ? 1 : -1;
-    const int sy = a.v < b.v ? 1 : -1;
-    long long err = dx + dy;
-    int x = a.h;
-    int y = a.v;
-    // Clip the walk itself to what can reach the image, so a far-away end point costs nothing.
-    const UiRect reach = clip_.intersect(image_->bounds());
-    const int margin = penWidth_;
-    while (x != b.h || y != b.v) {
-        if (x >= reach.left - margin && x < reach.right + margin && y >= reach.top - margin &&
-            y < reach.bottom + margin)
-            plotPen(x, y);
-        else if (penStyle_ == UiLineStyle::Dotted && penWidth_ == 1)
-            ++dotPhase_;
-        const long long e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
+    for (long long k = first; k < last; ++k) {
+        const long long m = majorStart + k * majorStep;
+        const long long q = minorStart + minorStep * ((2 * k * minor + major) / (2 * (major ? major : 1)));
+        if (penStyle_ == UiLineStyle::Dotted && !wide && ((phase + static_cast<unsigned>(k)) & 1u) != 0)
+            continue;
+        const long long x = xMajor ? m : q;
+        const long long y = xMajor ? q : m;
+        if (y < reach.top - margin || y >= reach.bottom + margin || x < reach.left - margin ||
+            x >= reach.right + margin)
+            continue;
+        plotSolid(static_cast<int>(x), static_cast<int>(y));
     }
+    dotPhase_ = phase + static_cast<unsigned>(n);
     if (wide) {
-        plotPen(b.h, b.v);
+        plotSolid(b.h, b.v);
         endShape();
     }
 }
@@ -279,17 +295,24 @@ void UiRasterizer::ellipseArc(const UiRect& box, UiPoint start, UiPoint end, boo
             if (penWidth_ == 1)
                 markShape(px, py);
             else
-                plotPen(px, py);
+                plotSolid(px, py);
         }
     };
-    // Sampling the outline once per column and once per row keeps it connected everywhere.
-    for (int x = box.left; x < box.right; ++x) {
+    // Sampling the outline once per column and once per row keeps it connected everywhere;
+    // only the columns and rows that can reach the clip are sampled.
+    const UiRect reach = shapeBox_;
+    const int margin = penWidth_;
+    const int x0 = std::max<long long>(box.left, static_cast<long long>(reach.left) - margin);
+    const int x1 = std::min<long long>(box.right, static_cast<long long>(reach.right) + margin);
+    const int y0 = std::max<long long>(box.top, static_cast<long long>(reach.top) - margin);
+    const int y1 = std::min<long long>(box.bottom, static_cast<long long>(reach.bottom) + margin);
+    for (int x = x0; x < x1; ++x) {
         const double u = e.rx > 0.0 ? (x - e.cx) / e.rx : 0.0;
         const double h = e.ry * std::sqrt(std::max(0.0, 1.0 - u * u));
         plot(x, e.cy - h);
         plot(x, e.cy + h);
     }
-    for (int y = box.top; y < box.bottom; ++y) {
+    for (int y = y0; y < y1; ++y) {
         const double v = e.ry > 0.0 ? (y - e.cy) / e.ry : 0.0;
         const double w = e.rx * std::sqrt(std::max(0.0, 1.0 - v * v));
         plot(e.cx - w, y);

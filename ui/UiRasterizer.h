@@ -48,7 +48,8 @@ public:
     UiRect takeTouched() noexcept;
 
 private:
-    void plotPen(int x, int y) noexcept;
+    // One pixel of a path in the pen's colour (a disc for wide pens), the dots already decided.
+    void plotSolid(int x, int y) noexcept;
     void blend(int x, int y, std::uint32_t color) noexcept;
     void beginShape() noexcept;
     void endShape() noexcept;

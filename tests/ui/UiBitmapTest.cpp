@@ -265,6 +265,21 @@ TEST_F(BitmapDrawTest, TransparentDrawLeavesOutExactlyPureWhite)
     bitmap->release();
 }
 
+TEST_F(BitmapDrawTest, SourcePointsFarOutsideTheBitmapCopyNothing)
+{
+    UiBitmap* bitmap = new UiBitmap(2);
+    {
+        UiCanvas canvas(image);
+        bitmap->draw(&canvas, {0, 0, 32, 16}, {2000000000, 0});
+        bitmap->draw(&canvas, {0, 0, 32, 16}, {-2000000000, -2000000000});
+        bitmap->drawTransparent(&canvas, {0, 0, 32, 16}, {0, 2000000000});
+        bitmap->draw(&canvas, {-2000000000, 0, 2000000000, 16}, {0, 0});
+        EXPECT_TRUE(canvas.getTouched().isEmpty()) << "every copy lies outside the bitmap or the image";
+    }
+    EXPECT_EQ(at(0, 0), kCanvas);
+    bitmap->release();
+}
+
 TEST_F(BitmapDrawTest, TransparentDrawHonoursSourcePointAndClip)
 {
     const std::uint32_t w = colorTransparent.pixel();

@@ -107,6 +107,46 @@ TEST_F(CanvasTest, LinesLeaveTheirEndPointOut)
     }
 }
 
+TEST_F(CanvasTest, FarAwayEndPointsDrawTheVisiblePartOnly)
+{
+    // Graph curves can run far off the window: the visible part is what a short line through
+    // the same points draws, and it costs no walk over the invisible pixels.
+    struct FarCase {
+        const char* name;
+        UiPoint farFrom, farTo, nearFrom, nearTo;
+    };
+    const FarCase cases[] = {
+        {"row", {-2000000000, 10}, {2000000000, 10}, {0, 10}, {64, 10}},
+        {"diagonal", {-1000000, -1000000}, {1000000, 1000000}, {0, 0}, {48, 48}},
+        {"backwards column", {30, 2000000000}, {30, -2000000000}, {30, 47}, {30, -1}},
+    };
+    for (const FarCase& c : cases) {
+        std::fill(pixels.begin(), pixels.end(), kBackground);
+        {
+            UiCanvas canvas(image);
+            canvas.moveTo(c.nearFrom);
+            canvas.lineTo(c.nearTo);
+        }
+        const std::vector<UiPoint> near = changed();
+        std::fill(pixels.begin(), pixels.end(), kBackground);
+        {
+            UiCanvas canvas(image);
+            canvas.moveTo(c.farFrom);
+            canvas.lineTo(c.farTo);
+        }
+        EXPECT_FALSE(near.empty()) << c.name;
+        EXPECT_EQ(changed(), near) << c.name;
+    }
+    // Shapes of huge boxes finish too and stay in the image.
+    UiCanvas canvas(image);
+    canvas.strokeEllipse({-2000000000, -2000000000, 2000000000, 2000000000});
+    canvas.fillEllipse({-2000000000, -2000000000, 2000000000, 2000000000});
+    canvas.fillPie({-2000000000, -2000000000, 2000000000, 2000000000}, {0, 0}, {10, 10});
+    const UiPoint far[] = {{-2000000000, -2000000000}, {2000000000, 0}, {0, 2000000000}};
+    canvas.fillPolygon(far, 3);
+    EXPECT_EQ(at(10, 10), 0u) << "inside the filled ellipse (black fill)";
+}
+
 TEST_F(CanvasTest, PolylineDrawsEachJointOnceAndLeavesTheLastPointOut)
 {
     // In the xor mode a pixel drawn twice would come back: every pixel must flip exactly once.
