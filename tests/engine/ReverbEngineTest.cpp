@@ -290,6 +290,41 @@ TEST(ReverbEngine, AllVariantsAgreeWhenTheBandsDecayAlike)
     }
 }
 
+TEST(ReverbEngine, BandSettingsAreInaudibleWithBothSwitchesOff)
+{
+    const Stereo in {noise(4000, 15), noise(4000, 16)};
+    EngineSettings s;
+    s.predelay = 0.0f;
+    s.density = 0.0f;
+    for (bool replacing : {true, false}) {
+        const auto kernel = replacing ? &ReverbEngine::processOneBandReplacing : &ReverbEngine::processOneBand;
+        auto plain = std::make_unique<ReverbEngine>();
+        apply(*plain, s);
+        plain->reset();
+        const Stereo expected = runBlocks(*plain, kernel, in, 256);
+
+        auto changed = std::make_unique<ReverbEngine>();
+        EngineSettings c = s;
+        c.decayLow = 0.1f;
+        c.decayHigh = 2.0f;
+        c.lowCrossover = 3000.0f;
+        c.highCrossover = 1000.0f;
+        apply(*changed, c);
+        changed->reset();
+        // Changing them again mid-stream changes nothing either.
+        Stereo got = runBlocks(*changed, kernel, Stereo {{in.left.begin(), in.left.begin() + 2000}, {in.right.begin(), in.right.begin() + 2000}}, 256);
+        changed->setDecayLow(1.7f);
+        changed->setHighCrossover(9000.0f);
+        const Stereo rest = runBlocks(*changed, kernel, Stereo {{in.left.begin() + 2000, in.left.end()}, {in.right.begin() + 2000, in.right.end()}}, 256);
+        got.left.insert(got.left.end(), rest.left.begin(), rest.left.end());
+        got.right.insert(got.right.end(), rest.right.begin(), rest.right.end());
+        for (size_t i = 0; i < expected.left.size(); ++i) {
+            ASSERT_EQ(got.left[i], expected.left[i]) << "replacing " << replacing << " frame " << i;
+            ASSERT_EQ(got.right[i], expected.right[i]) << "replacing " << replacing << " frame " << i;
+        }
+    }
+}
+
 struct SplitCase {
     size_t kernel;
     float rate;
