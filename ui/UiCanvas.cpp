@@ -116,7 +116,7 @@ void UiCanvas::fillRect(const UiRect& rect) noexcept
 void UiCanvas::strokeEllipse(const UiRect& rect) noexcept
 {
     const UiRect r = shift(rect);
-    const UiPoint top{r.left + (r.right - r.left) / 2, r.top};
+    const UiPoint top{static_cast<int>(r.left + (static_cast<long long>(r.right) - r.left) / 2), r.top};
     raster.ellipseArc({r.left, r.top, r.right + 1, r.bottom + 1}, top, top, true);
 }
 
