@@ -2,34 +2,16 @@
 // change at a fixed rate allocates nothing either, and crossover changes on another thread
 // reach a running split whole (this suite also runs under ThreadSanitizer).
 #include "engine/BandSplitter.h"
+#include "tests/engine/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
-#include <new>
 #include <random>
 #include <thread>
 #include <vector>
-
-namespace {
-std::atomic<long> allocations {0};
-}
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace tessivane {
 namespace {
@@ -55,7 +37,7 @@ TEST(CrossoverRealtime, SplittingAndCrossoverChangesNeverAllocate)
     const std::vector<float> x = noise(2000, 1);
     float sink = 0.0f;
 
-    const long before = allocations.load();
+    const long before = testing::allocationCount();
     for (float v : x) {
         const ThreeBands three = s.splitThree(v);
         const LowSplitBands low = s.splitLow(v);
@@ -71,15 +53,15 @@ TEST(CrossoverRealtime, SplittingAndCrossoverChangesNeverAllocate)
     s.setRate(48000.0f);
     s.setRate(22050.0f);
     s.setRate(44100.0f);
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(testing::allocationCount() - before, 0);
     EXPECT_TRUE(std::isfinite(sink));
 
     s.setRate(87000.0f); // B = 256: the convolver grows past its 256 floats
-    EXPECT_GT(allocations.load() - before, 0);
-    const long grown = allocations.load();
+    EXPECT_GT(testing::allocationCount() - before, 0);
+    const long grown = testing::allocationCount();
     s.setRate(44100.0f);
     s.setRate(87000.0f);
-    EXPECT_EQ(allocations.load() - grown, 0);
+    EXPECT_EQ(testing::allocationCount() - grown, 0);
 }
 
 TEST(CrossoverRealtime, CrossoverChangesWhileSplittingKeepTheBandsWholeAndAligned)
