@@ -22,6 +22,5 @@ run() { # name, ctest arguments..., -- cmake arguments...
 run release -- -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Ardour cannot load an instrumented plug-in, so the real-host test runs in the release build only.
 run asan -LE realhost -- -DCMAKE_BUILD_TYPE=Debug -DTESSIVANE_SANITIZE=address -DTESSIVANE_BUILD_BENCH=OFF
-run tsan -L tsan -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIVANE_SANITIZE=thread \
-    -DTESSIVANE_BUILD_BENCH=OFF -DTESSIVANE_BUILD_GUI=OFF
+run tsan -L tsan -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIVANE_SANITIZE=thread -DTESSIVANE_BUILD_BENCH=OFF
 echo "=== all test builds passed"
