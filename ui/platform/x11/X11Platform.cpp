@@ -452,8 +452,8 @@ void X11Window::handleClientMessage(const XClientMessageEvent& m)
                 if (m.data.l[i])
                     types.push_back(static_cast<Atom>(m.data.l[i]));
         }
-        // Files before text, as the classic drop target asks for text first only when both
-        // are offered by one object: a file manager offers both, and files are what it means.
+        // The file list before text: Linux file managers offer their list as text too, and
+        // taking the text first would turn every file drop into a text drop.
         for (Atom wanted : {atoms.uriList, atoms.textUtf8, atoms.utf8String, atoms.textPlain})
             if (dragType == None && std::find(types.begin(), types.end(), wanted) != types.end())
                 dragType = wanted;
