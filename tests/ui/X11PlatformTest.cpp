@@ -452,6 +452,24 @@ TEST_F(X11PlatformTest, DropsOfFileListsAndTextReachTheListener)
     EXPECT_EQ(l.dropCount, 10);
     EXPECT_EQ(l.dropped, std::vector<std::string>{"Hall 2.4 s"});
 
+    // A drag offering many types lists them on its window; the file list wins over its text.
+    l.dropped.clear();
+    {
+        DragSource drag(test, idOf(w));
+        drag.data = "file:///home/me/IR.wav\n";
+        const Atom types[] = {drag.atom("image/png"), drag.atom("text/plain"),
+                              drag.atom("UTF8_STRING"), drag.atom("text/uri-list")};
+        XChangeProperty(test, drag.source, drag.atom("XdndTypeList"), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(types), 4);
+        drag.send("XdndEnter", (5L << 24) | 1, 0, 0, 0);
+        drag.send("XdndPosition", 0, (15L << 16) | 25L, CurrentTime, 0);
+        ASSERT_TRUE(pumpUntil(w, [&] { return drag.statusCount > 0; }, [&] { drag.serve(); }));
+        drag.send("XdndDrop", 0, CurrentTime, 0, 0);
+        ASSERT_TRUE(pumpUntil(w, [&] { return drag.finishedCount > 0; }, [&] { drag.serve(); }));
+    }
+    EXPECT_EQ(l.dropKind, UiPlatformDropKind::Files);
+    EXPECT_EQ(l.dropped, std::vector<std::string>{"/home/me/IR.wav"});
+
     // A type we do not take is refused, and nothing is dropped.
     l.dropped.clear();
     {
