@@ -193,40 +193,39 @@ void ReverbEffect::getParameterName(VstInt32 index, char* text)
 
 // ---- Audio -----------------------------------------------------------------------------------
 
-void ReverbEffect::process(float** inputs, float** outputs, VstInt32 sampleFrames)
+namespace {
+
+using Kernel = void (ReverbEngine::*)(const float*, const float*, float*, float*, int32_t) noexcept;
+
+// The kernel of each form, indexed [lowBandOn][highBandOn].
+constexpr Kernel kAddingKernels[2][2] = {
+    {&ReverbEngine::processOneBand, &ReverbEngine::processHighSplit},
+    {&ReverbEngine::processLowSplit, &ReverbEngine::processThreeBands},
+};
+constexpr Kernel kReplacingKernels[2][2] = {
+    {&ReverbEngine::processOneBandReplacing, &ReverbEngine::processHighSplitReplacing},
+    {&ReverbEngine::processLowSplitReplacing, &ReverbEngine::processThreeBandsReplacing},
+};
+
+} // namespace
+
+// The band flags are read once per block, so a switch takes effect at the next block.
+void ReverbEffect::runKernel(const Kernel (&kernels)[2][2], float** inputs, float** outputs,
+                             VstInt32 sampleFrames) noexcept
 {
     const bool low = lowBandOn.load(std::memory_order_relaxed);
     const bool high = highBandOn.load(std::memory_order_relaxed);
-    float* const inL = inputs[0];
-    float* const inR = inputs[1];
-    float* const outL = outputs[0];
-    float* const outR = outputs[1];
-    if (!low && !high)
-        engine->processOneBand(inL, inR, outL, outR, sampleFrames);
-    else if (low && !high)
-        engine->processLowSplit(inL, inR, outL, outR, sampleFrames);
-    else if (!low && high)
-        engine->processHighSplit(inL, inR, outL, outR, sampleFrames);
-    else
-        engine->processThreeBands(inL, inR, outL, outR, sampleFrames);
+    (engine.get()->*kernels[low][high])(inputs[0], inputs[1], outputs[0], outputs[1], sampleFrames);
+}
+
+void ReverbEffect::process(float** inputs, float** outputs, VstInt32 sampleFrames)
+{
+    runKernel(kAddingKernels, inputs, outputs, sampleFrames);
 }
 
 void ReverbEffect::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
 {
-    const bool low = lowBandOn.load(std::memory_order_relaxed);
-    const bool high = highBandOn.load(std::memory_order_relaxed);
-    float* const inL = inputs[0];
-    float* const inR = inputs[1];
-    float* const outL = outputs[0];
-    float* const outR = outputs[1];
-    if (!low && !high)
-        engine->processOneBandReplacing(inL, inR, outL, outR, sampleFrames);
-    else if (low && !high)
-        engine->processLowSplitReplacing(inL, inR, outL, outR, sampleFrames);
-    else if (!low && high)
-        engine->processHighSplitReplacing(inL, inR, outL, outR, sampleFrames);
-    else
-        engine->processThreeBandsReplacing(inL, inR, outL, outR, sampleFrames);
+    runKernel(kReplacingKernels, inputs, outputs, sampleFrames);
 }
 
 void ReverbEffect::setSampleRate(float rate)

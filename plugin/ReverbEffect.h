@@ -13,6 +13,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace tessivane {
@@ -77,6 +78,11 @@ protected:
     std::unique_ptr<std::array<ReverbProgram, kNumPrograms>> programs;
 
 private:
+    using Kernel = void (ReverbEngine::*)(const float*, const float*, float*, float*, int32_t) noexcept;
+    // [audio thread] runs the kernel that the band flags pick from a [low][high] table.
+    void runKernel(const Kernel (&kernels)[2][2], float** inputs, float** outputs,
+                   VstInt32 sampleFrames) noexcept;
+
     // Current normalised values, parameter index order. Each is read and written whole by any
     // thread; nothing orders them against each other, so relaxed is enough.
     std::array<std::atomic<float>, kNumParameters> values{};
