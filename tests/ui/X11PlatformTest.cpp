@@ -89,7 +89,14 @@ struct Listener : UiWindowListener {
     UiPoint dropPoint;
     std::vector<float> wheels;
 
-    void onPaint(const UiRect&) override { ++paints; }
+    std::function<void()> paintHook;
+
+    void onPaint(const UiRect&) override
+    {
+        ++paints;
+        if (paintHook)
+            paintHook();
+    }
     void onButtonDown(int button, UiPoint point, int modifiers) override
     {
         buttons.push_back(button);
@@ -281,6 +288,39 @@ TEST_F(X11PlatformTest, SharedConnectionCountsItsWindowsAndClosesWithTheLast)
                                              10, &c),
               nullptr);
     EXPECT_FALSE(x11().isConnected());
+}
+
+TEST_F(X11PlatformTest, ExposedPartsShowTheLastContentsBeforeThePaint)
+{
+    Listener l;
+    UiPlatformWindow* w = open(l);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(pumpUntil(w, [&] { return l.paints > 0; }));
+    {
+        UiCanvas canvas(w, nullptr, UiRect(0, 0, 120, 80));
+        canvas.setFillColor(colorRed);
+        canvas.fillRect({-1, -1, 120, 80});
+    }
+    ASSERT_EQ(pixelOf(idOf(w), 30, 30), colorRed.pixel());
+
+    // A window of another client covers ours and goes: what it left behind is gone by the
+    // time the toolkit is asked to paint.
+    XSetWindowAttributes a{};
+    a.override_redirect = True;
+    a.background_pixel = 0xffffff;
+    const Window cover = XCreateWindow(test, DefaultRootWindow(test), 0, 0, 100, 100, 0,
+                                       CopyFromParent, InputOutput, CopyFromParent,
+                                       CWOverrideRedirect | CWBackPixel, &a);
+    XMapRaised(test, cover);
+    XSync(test, False);
+    const int before = l.paints;
+    XDestroyWindow(test, cover);
+    XSync(test, False);
+    ASSERT_NE(pixelOf(idOf(w), 30, 30), colorRed.pixel()) << "the server kept our pixels";
+    std::uint32_t atPaint = 0;
+    l.paintHook = [&] { atPaint = pixelOf(idOf(w), 30, 30); };
+    ASSERT_TRUE(pumpUntil(w, [&] { return l.paints > before; }));
+    EXPECT_EQ(atPaint, colorRed.pixel());
 }
 
 TEST_F(X11PlatformTest, PressesArriveWithTheirModifiersAndThePointerIsPolled)

@@ -335,6 +335,9 @@ void X11Window::paint(const XExposeEvent& first)
     while (XCheckTypedWindowEvent(dpy(), id, Expose, &more))
         area = area.unite({more.xexpose.x, more.xexpose.y, more.xexpose.x + more.xexpose.width,
                            more.xexpose.y + more.xexpose.height});
+    // The image still holds what the window showed: put it back at once, so that the window
+    // is whole before the paint (and between a host's idle calls).
+    present(area);
     currentEventTime = platform.ticks();
     if (listener)
         listener->onPaint(area);
