@@ -364,6 +364,39 @@ TEST_F(X11PlatformTest, PressesArriveWithTheirModifiersAndThePointerIsPolled)
     EXPECT_EQ(p, UiPoint(37, 33));
 }
 
+int hostErrors = 0;
+int countHostError(Display*, XErrorEvent*)
+{
+    ++hostErrors;
+    return 0;
+}
+
+TEST_F(X11PlatformTest, HostErrorHandlerKeepsItsErrorsAndComesBackAfterTheLastWindow)
+{
+    // The host's own handler, set before the editor opens.
+    XErrorHandler original = XSetErrorHandler(countHostError);
+    Listener l;
+    UiPlatformWindow* w = open(l);
+    ASSERT_NE(w, nullptr);
+    hostErrors = 0;
+    XDestroyWindow(test, 0x1fffff);  // no such window: an error on the host's connection
+    XSync(test, False);
+    EXPECT_EQ(hostErrors, 1) << "errors of other connections go on to the host's handler";
+    close(w);
+    EXPECT_EQ(XSetErrorHandler(original), countHostError) << "the host's handler is back";
+}
+
+TEST_F(X11PlatformTest, NoServerMeansNoWindowAndNoConnection)
+{
+    const std::string display = getenv("DISPLAY");
+    setenv("DISPLAY", ":4999", 1);
+    Listener l;
+    EXPECT_EQ(open(l), nullptr);
+    EXPECT_FALSE(x11().isConnected());
+    EXPECT_EQ(UiPlatform::get().pointerState(nullptr).modifiers, 0);
+    setenv("DISPLAY", display.c_str(), 1);
+}
+
 TEST_F(X11PlatformTest, HostDestroyingItsWindowEndsOurs)
 {
     Listener l;
