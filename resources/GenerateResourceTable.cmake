@@ -20,13 +20,10 @@ foreach(line IN LISTS lines)
   file(READ ${file} hex HEX)
   string(LENGTH "${hex}" hex_length)
   math(EXPR size "${hex_length} / 2")
-  # Two hex digits per byte; 32 bytes per line of source.
-  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-  string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){32})" "\\1\n    " bytes "${bytes}")
-  if(size EQUAL 0)
-    set(bytes "0")
-  endif()
-  string(APPEND arrays "alignas(4) const std::uint8_t resource${id}[] = {\n    ${bytes}\n};\n")
+  # One string literal of \xNN escapes: far quicker to write and to compile than a list of
+  # numbers (the literal's own terminating zero is not counted in the size).
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" bytes "${hex}")
+  string(APPEND arrays "alignas(4) const std::uint8_t resource${id}[] = \"${bytes}\";\n")
   string(APPEND entries "    {${id}, resource${id}, ${size}},\n")
   math(EXPR count "${count} + 1")
 endforeach()
