@@ -204,6 +204,8 @@ int UiCanvas::textWidth(const char* text) noexcept
     return ui_text::width(text, fontId, fontSize);
 }
 
+int UiCanvas::lineHeight() noexcept { return ui_text::lineHeight(fontId, fontSize); }
+
 void UiCanvas::drawText(const char* text, const UiRect& rect, bool opaque,
                         UiTextAlign align) noexcept
 {

@@ -68,6 +68,8 @@ public:
     // Size 0 takes the table's size; an id outside the table means font 0.
     void setFont(UiFontId id, int size = 0) noexcept;
     int textWidth(const char* text) noexcept;
+    // Height of one line in the current font.
+    int lineHeight() noexcept;
     // One line, vertically centred in `rect` and clipped to it. `opaque` paints the text's
     // background in the fill colour.
     void drawText(const char* text, const UiRect& rect, bool opaque = false,

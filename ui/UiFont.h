@@ -14,7 +14,7 @@ enum UiFontId : int {
 
 struct UiFontInfo {
     const char* face;  // fontconfig resolves "Arial" to Liberation Sans
-    int size;          // pixels: the height of the font's cell (ascent + descent)
+    int size;          // pixels: the em size (a line is about 1.15 times as high)
     int weight;        // 400 normal, 700 bold
     bool decorative;   // the symbol face: decorative family, default pitch
 };

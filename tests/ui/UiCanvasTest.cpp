@@ -447,7 +447,10 @@ TEST_F(CanvasTest, TextIsClippedToItsRectangleAndOpaqueTextPaintsItsBackground)
     const UiRect back = boundsOf([](std::uint32_t p) { return p == colorBlue.pixel(); });
     EXPECT_FALSE(back.isEmpty());
     EXPECT_EQ(back.width(), canvas.textWidth("10.00"));
-    EXPECT_EQ(back.height(), 9);
+    EXPECT_EQ(back.height(), canvas.lineHeight());
+    // Font sizes are em sizes: a line of the 9-pixel font is a little higher.
+    EXPECT_GE(canvas.lineHeight(), 9);
+    EXPECT_LE(canvas.lineHeight(), 11);
 }
 
 TEST_F(CanvasTest, FontTableLookups)

@@ -142,6 +142,8 @@ public:
 namespace ui_text {
 // Width in pixels of `text` in the font.
 int width(const char* text, int fontId, int fontSize);
+// Height in pixels of one line of the font (ascent + descent).
+int lineHeight(int fontId, int fontSize);
 // Draws one line as UiCanvas::drawText says; returns the pixels it may have touched.
 UiRect draw(UiPixelImage& image, const UiTextRequest& request);
 }  // namespace ui_text

@@ -43,7 +43,7 @@ std::string toUtf8(const char* text)
     return out;
 }
 
-// Selects the table's font at `pixels` cell height (ascent + descent) into `cr`.
+// Selects the table's font at `pixels` em size into `cr`.
 void selectFont(cairo_t* cr, int fontId, int pixels)
 {
     const UiFontInfo& info = fontInfo(fontId);
@@ -56,13 +56,27 @@ void selectFont(cairo_t* cr, int fontId, int pixels)
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
-    // Scale the em so that the cell is `pixels` high.
     cairo_set_font_size(cr, pixels);
-    cairo_font_extents_t extents;
-    cairo_font_extents(cr, &extents);
-    const double cell = extents.ascent + extents.descent;
-    if (cell > 0.0)
-        cairo_set_font_size(cr, pixels * pixels / cell);
+}
+
+// Runs `use` with a context of the font on a scratch surface (for measuring).
+template <class Use>
+auto measure(int fontId, int fontSize, Use use)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    selectFont(cr, fontId, fontSize);
+    const auto result = use(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return result;
+}
+
+int lineHeightOf(cairo_t* cr)
+{
+    cairo_font_extents_t font;
+    cairo_font_extents(cr, &font);
+    return static_cast<int>(std::lround(font.ascent + font.descent));
 }
 
 int advance(cairo_t* cr, const std::string& text)
@@ -78,13 +92,13 @@ int ui_text::width(const char* text, int fontId, int fontSize)
 {
     if (!text || !*text)
         return 0;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-    cairo_t* cr = cairo_create(surface);
-    selectFont(cr, fontId, fontSize);
-    const int w = advance(cr, toUtf8(text));
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    return w;
+    const std::string utf8 = toUtf8(text);
+    return measure(fontId, fontSize, [&](cairo_t* cr) { return advance(cr, utf8); });
+}
+
+int ui_text::lineHeight(int fontId, int fontSize)
+{
+    return measure(fontId, fontSize, [](cairo_t* cr) { return lineHeightOf(cr); });
 }
 
 UiRect ui_text::draw(UiPixelImage& image, const UiTextRequest& request)
@@ -106,7 +120,7 @@ UiRect ui_text::draw(UiPixelImage& image, const UiTextRequest& request)
     cairo_font_extents_t font;
     cairo_font_extents(cr, &font);
     const int ascent = static_cast<int>(std::lround(font.ascent));
-    const int lineHeight = static_cast<int>(std::lround(font.ascent + font.descent));
+    const int lineHeight = lineHeightOf(cr);
     const int w = advance(cr, text);
 
     // Place: one line, centred vertically; left one pixel inside, centred, or flush right.
