@@ -56,18 +56,18 @@ EffectSession::~EffectSession()
     effect_.reset(); // closes the effect before its library goes
 }
 
-int EffectSession::findProgram(const std::string& spec)
+int EffectSession::findProgram(const std::string& choice)
 {
     const int count = effect_->numPrograms();
-    if (auto number = parseInteger(spec)) {
+    if (auto number = parseInteger(choice)) {
         if (*number < 0 || *number >= count)
-            throw ToolError("unknown program " + spec + ": the plug-in has programs 0 to " +
+            throw ToolError("unknown program " + choice + ": the plug-in has programs 0 to " +
                                 std::to_string(count - 1),
                             ToolError::usageStatus);
         return static_cast<int>(*number);
     }
     int caseless = -1;
-    const std::string wanted = trimmed(spec);
+    const std::string wanted = trimmed(choice);
     for (int i = 0; i < count; ++i) {
         const std::string name = trimmed(effect_->programNameIndexed(i).value_or(""));
         if (name == wanted)
@@ -77,17 +77,17 @@ int EffectSession::findProgram(const std::string& spec)
     }
     if (caseless >= 0)
         return caseless;
-    throw ToolError("unknown program \"" + spec + "\" (tessivane info lists the programs)",
+    throw ToolError("unknown program \"" + choice + "\" (tessivane info lists the programs)",
                     ToolError::usageStatus);
 }
 
-EffectSession::Setting EffectSession::parseSetting(const std::string& spec)
+EffectSession::Setting EffectSession::parseSetting(const std::string& choice)
 {
-    const auto equals = spec.rfind('=');
+    const auto equals = choice.rfind('=');
     if (equals == std::string::npos || equals == 0)
-        throw ToolError("--set needs NAME=VALUE, got \"" + spec + "\"", ToolError::usageStatus);
-    const std::string name = trimmed(spec.substr(0, equals));
-    const std::string valueText = spec.substr(equals + 1);
+        throw ToolError("--set needs NAME=VALUE, got \"" + choice + "\"", ToolError::usageStatus);
+    const std::string name = trimmed(choice.substr(0, equals));
+    const std::string valueText = choice.substr(equals + 1);
 
     int index = -1;
     const int count = effect_->numParams();
@@ -133,8 +133,8 @@ void EffectSession::apply(const std::string* programSpec, const std::vector<std:
     // Resolve everything before changing anything, so that a bad choice fails cleanly.
     int program = programSpec ? findProgram(*programSpec) : -1;
     std::vector<Setting> resolved;
-    for (const std::string& spec : settings)
-        resolved.push_back(parseSetting(spec));
+    for (const std::string& choice : settings)
+        resolved.push_back(parseSetting(choice));
     if (program >= 0)
         effect_->selectProgram(program);
     for (const Setting& setting : resolved)

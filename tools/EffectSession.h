@@ -17,15 +17,15 @@ public:
     HostedEffect& effect() { return *effect_; }
     const std::string& pluginPath() const { return library_->path(); }
 
-    // The number of the program `spec` names: a number in range, or a program name (exact,
+    // The number of the program `choice` names: a number in range, or a program name (exact,
     // else ignoring case).
-    int findProgram(const std::string& spec);
-    // `spec` is NAME=VALUE or INDEX=VALUE with VALUE a normalised number in 0..1.
+    int findProgram(const std::string& choice);
+    // `choice` is NAME=VALUE or INDEX=VALUE with VALUE a normalised number in 0..1.
     struct Setting {
         int index;
         float value;
     };
-    Setting parseSetting(const std::string& spec);
+    Setting parseSetting(const std::string& choice);
 
     // A host's start: effOpen, the rate and block size.
     void start(float sampleRate, int blockSize);
