@@ -4,6 +4,8 @@
 #include "engine/BandSplitter.h"
 #include "tests/engine/AllocationCounter.h"
 
+#include "tests/engine/UniformNoise.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,22 +21,14 @@ namespace {
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf = std::numeric_limits<float>::infinity();
 
-std::vector<float> noise(size_t n, uint32_t seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
-    std::vector<float> x(n);
-    for (float& v : x)
-        v = uniform(random);
-    return x;
-}
+using testing::uniformNoise;
 
 TEST(CrossoverRealtime, SplittingAndCrossoverChangesNeverAllocate)
 {
     BandSplitter s;
     s.setLowCrossover(500.0f);
     s.setHighCrossover(5000.0f);
-    const std::vector<float> x = noise(2000, 1);
+    const std::vector<float> x = uniformNoise(2000, 1);
     float sink = 0.0f;
 
     const long before = testing::allocationCount();
@@ -88,7 +82,7 @@ TEST(CrossoverRealtime, CrossoverChangesWhileSplittingKeepTheBandsWholeAndAligne
     });
 
     // The mid band is formed by subtraction, so the sum holds whatever taps a sample meets.
-    const std::vector<float> x = noise(60000, 2);
+    const std::vector<float> x = uniformNoise(60000, 2);
     double worst = 0.0;
     bool finite = true;
     for (size_t i = 0; i < x.size(); ++i) {

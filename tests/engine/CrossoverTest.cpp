@@ -2,6 +2,8 @@
 #include "engine/CompensationDelay.h"
 #include "engine/FirDesign.h"
 
+#include "tests/engine/UniformNoise.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,15 +19,7 @@ namespace {
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf = std::numeric_limits<float>::infinity();
 
-std::vector<float> noise(size_t n, uint32_t seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
-    std::vector<float> x(n);
-    for (float& v : x)
-        v = uniform(random);
-    return x;
-}
+using testing::uniformNoise;
 
 // ---- CompensationDelay ----
 
@@ -41,7 +35,7 @@ TEST(CompensationDelay, DelaysByItsDelayAndZeroPassesThrough)
         CompensationDelay c;
         c.setDelay(delay);
         EXPECT_EQ(c.delay, delay);
-        const std::vector<float> x = noise(1000, uint32_t(delay));
+        const std::vector<float> x = uniformNoise(1000, uint32_t(delay));
         for (size_t i = 0; i < x.size(); ++i) {
             const float expected = int32_t(i) >= delay ? x[i - delay] : 0.0f;
             ASSERT_EQ(c.push(x[i]), expected) << "delay " << delay << " sample " << i;
@@ -157,7 +151,7 @@ TEST_P(BandSplitterRates, LatencyTable)
 TEST_P(BandSplitterRates, BandsAddUpToTheDelayedInputInEveryMode)
 {
     const LatencyRow& row = GetParam();
-    const std::vector<float> x = noise(4000, 21);
+    const std::vector<float> x = uniformNoise(4000, 21);
     for (size_t i = 0; i < x.size(); ++i) {
         const ThreeBands b = splitter.splitThree(x[i]);
         const float expected = int32_t(i) >= row.both ? x[i - row.both] : 0.0f;
@@ -229,7 +223,7 @@ TEST(BandSplitter, RateChangesBackAndForthKeepTheBandsAligned)
     s.lowOn = s.highOn = true;
     s.setLowCrossover(300.0f);
     s.setHighCrossover(4000.0f);
-    const std::vector<float> x = noise(3000, 31);
+    const std::vector<float> x = uniformNoise(3000, 31);
     for (float rate : {192000.0f, 22050.0f, 87000.0f, 8000.0f, 48000.0f, 44100.0f, 192000.0f}) {
         s.setRate(rate);
         const int32_t latency = s.latency();
@@ -248,7 +242,7 @@ TEST(BandSplitter, HostileFrequenciesAndRatesStayFiniteAndAligned)
     const float rates[] = {8000.0f, 11025.0f, 22050.0f, 43500.0f, 44100.0f, 87000.0f, 96000.0f, 192000.0f, 384000.0f,
                            0.0f, -44100.0f, nan, inf, 1e30f, 1.0f};
     const float frequencies[] = {nan, inf, -inf, -300.0f, 0.0f, 1e-30f, 1e30f, 3000.0f, 15000.0f, 100000.0f};
-    const std::vector<float> x = noise(700, 41);
+    const std::vector<float> x = uniformNoise(700, 41);
     for (float rate : rates) {
         for (float low : frequencies) {
             BandSplitter s;

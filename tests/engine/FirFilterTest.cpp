@@ -3,6 +3,8 @@
 #include "engine/FastFirFilter.h"
 #include "engine/FirDesign.h"
 
+#include "tests/engine/UniformNoise.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,15 +16,7 @@ namespace {
 
 constexpr float crossoverWidth = 4.6f;
 
-std::vector<float> noise(size_t n, uint32_t seed)
-{
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
-    std::vector<float> x(n);
-    for (float& v : x)
-        v = uniform(random);
-    return x;
-}
+using testing::uniformNoise;
 
 // The kernel as setKernel places it: 2B values, taps at (B - n + 1) / 2.
 std::vector<float> placedKernel(const std::vector<float>& taps, int32_t b)
@@ -97,11 +91,11 @@ TEST(BlockConvolver, MatchesDirectConvolutionForEveryBlockSize)
     // of the block, so where block boundaries fall cannot matter.
     for (int32_t n : {3, 5, 9, 17, 33, 65, 119, 129, 257}) {
         BlockConvolver c;
-        const std::vector<float> taps = noise(n, 7u + n);
+        const std::vector<float> taps = uniformNoise(n, 7u + n);
         c.setKernel(taps.data(), n);
         const int32_t b = c.blockSize;
         ASSERT_GE(2 * b, n - 1 + b / 2) << n;
-        const std::vector<float> x = noise(6 * b + 37, 100u + n);
+        const std::vector<float> x = uniformNoise(6 * b + 37, 100u + n);
         const std::vector<double> expected = blockReference(x, b, std::vector<std::vector<float>>(x.size() / b + 1, placedKernel(taps, b)));
         const std::vector<float> y = run(c, x);
         for (size_t i = 0; i < x.size(); ++i)
@@ -122,9 +116,9 @@ TEST(BlockConvolver, MatchesDirectConvolutionForEveryBlockSize)
 TEST(BlockConvolver, NewKernelAtTheSameBlockSizeAppliesFromTheNextBlockWithoutAGap)
 {
     BlockConvolver c;
-    const std::vector<float> first = noise(119, 1), second = noise(117, 2);
+    const std::vector<float> first = uniformNoise(119, 1), second = uniformNoise(117, 2);
     c.setKernel(first.data(), 119);
-    const std::vector<float> x = noise(128 * 8, 3);
+    const std::vector<float> x = uniformNoise(128 * 8, 3);
     std::vector<float> y(x.size());
     const size_t change = 128 * 3 + 50; // mid-block: block 3 completes with the new kernel
     for (size_t i = 0; i < x.size(); ++i) {
@@ -143,8 +137,8 @@ TEST(BlockConvolver, NewKernelAtTheSameBlockSizeAppliesFromTheNextBlockWithoutAG
 
 TEST(BlockConvolver, BlockSizeChangeAndClearRestartFromSilence)
 {
-    const std::vector<float> longTaps = noise(257, 4), shortTaps = noise(59, 5);
-    const std::vector<float> x = noise(1500, 6);
+    const std::vector<float> longTaps = uniformNoise(257, 4), shortTaps = uniformNoise(59, 5);
+    const std::vector<float> x = uniformNoise(1500, 6);
     BlockConvolver fresh;
     fresh.setKernel(shortTaps.data(), 59);
     const std::vector<float> expected = run(fresh, x);
@@ -154,7 +148,7 @@ TEST(BlockConvolver, BlockSizeChangeAndClearRestartFromSilence)
     changed.setKernel(longTaps.data(), 257);
     EXPECT_EQ(changed.blockSize, 256);
     EXPECT_EQ(changed.capacity, 512);
-    run(changed, noise(1000, 7));
+    run(changed, uniformNoise(1000, 7));
     changed.setKernel(shortTaps.data(), 59);
     EXPECT_EQ(changed.blockSize, 64);
     EXPECT_EQ(changed.capacity, 512);
@@ -163,7 +157,7 @@ TEST(BlockConvolver, BlockSizeChangeAndClearRestartFromSilence)
     // clear keeps positions and kernel: the output is the fresh one shifted by the block phase.
     BlockConvolver cleared;
     cleared.setKernel(shortTaps.data(), 59);
-    run(cleared, noise(64 * 5, 8));
+    run(cleared, uniformNoise(64 * 5, 8));
     cleared.clear();
     EXPECT_EQ(run(cleared, x), expected);
 }
@@ -200,7 +194,7 @@ TEST(FirFilters, FastAndDirectLowPassAreTheSameFilterAtTheirOwnLatencies)
             direct.designLowPass(hz, crossoverWidth);
             const int32_t shift = fast.latency() - direct.latency();
             ASSERT_GT(shift, 0);
-            const std::vector<float> x = noise(3000, 9);
+            const std::vector<float> x = uniformNoise(3000, 9);
             std::vector<float> a(x.size()), b(x.size());
             for (size_t i = 0; i < x.size(); ++i) {
                 a[i] = fast.process(x[i]);
@@ -244,7 +238,7 @@ TEST(DirectFirFilter, ImpulseResponseIsCentredOnItsLatency)
 
 TEST(DirectFirFilter, CrossoverChangeKeepsTheHistory)
 {
-    const std::vector<float> x = noise(2000, 10);
+    const std::vector<float> x = uniformNoise(2000, 10);
     DirectFirFilter moved, fresh;
     moved.designHighPass(1000.0f, crossoverWidth);
     fresh.designHighPass(9000.0f, crossoverWidth);
@@ -268,7 +262,7 @@ TEST(DirectFirFilter, ShorterRingAfterARateChangeSettlesToTheNewFilter)
         f.setRate(192000.0f);
         f.designHighPass(5000.0f, crossoverWidth);
         fresh.designHighPass(5000.0f, crossoverWidth);
-        const std::vector<float> x = noise(400, 11);
+        const std::vector<float> x = uniformNoise(400, 11);
         for (int32_t i = 0; i < before; ++i)
             f.process(x[i]);
         f.setRate(44100.0f);
