@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plugin/vst2/VstInterface.h"
+#include "vst2/VstInterface.h"
 
 #include <memory>
 #include <string>

@@ -6,7 +6,7 @@
 // normally 0..1; nothing here clamps them, so a value outside 0..1 is mapped by the same
 // formulas and displayed as what it gives.
 
-#include "plugin/vst2/AudioEffect.h"
+#include "vst2/AudioEffect.h"
 
 #include <array>
 #include <cstddef>

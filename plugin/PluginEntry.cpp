@@ -2,7 +2,7 @@
 // is hidden (-fvisibility=hidden and the version script tessivane.map).
 
 #include "plugin/EditedReverbEffect.h"
-#include "plugin/vst2/PluginModule.h"
+#include "vst2/PluginModule.h"
 
 #include <new>
 

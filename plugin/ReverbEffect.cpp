@@ -1,7 +1,7 @@
 #include "plugin/ReverbEffect.h"
 
 #include "engine/ReverbEngine.h"
-#include "plugin/vst2/AEffEditor.h"
+#include "vst2/AEffEditor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 // kernel runs. Values shared between them are atomics read and written whole.
 
 #include "plugin/ReverbProgram.h"
-#include "plugin/vst2/AudioEffectX.h"
+#include "vst2/AudioEffectX.h"
 
 #include <array>
 #include <atomic>

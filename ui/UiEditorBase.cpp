@@ -1,6 +1,6 @@
 #include "ui/UiEditorBase.h"
 
-#include "plugin/vst2/AudioEffect.h"
+#include "vst2/AudioEffect.h"
 #include "ui/UiFrame.h"
 #include "ui/platform/UiPlatform.h"
 

@@ -4,7 +4,7 @@
 // idle pump that keeps the host served while a control follows a drag. A derived editor calls
 // open() first and then builds its frame. [editor thread]
 
-#include "plugin/vst2/AEffEditor.h"
+#include "vst2/AEffEditor.h"
 
 #include <atomic>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // Hooks for the tests: initialDelay holds the host's sample-rate answer during the entry;
 // setParameter echoes audioMasterAutomate; effEditIdle asks audioMasterIdle; the label of
 // parameter 1 is eight bytes without a terminator.
-#include "plugin/vst2/VstInterface.h"
+#include "vst2/VstInterface.h"
 
 #include <cstdio>
 #include <cstring>

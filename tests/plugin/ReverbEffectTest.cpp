@@ -3,7 +3,7 @@
 
 #include "plugin/FactoryPresets.h"
 #include "plugin/ReverbEffect.h"
-#include "plugin/vst2/AEffEditor.h"
+#include "vst2/AEffEditor.h"
 
 #include <gtest/gtest.h>
 

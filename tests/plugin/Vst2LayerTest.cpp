@@ -1,8 +1,8 @@
 // Our VST 2 base classes driven through the AEffect record, as a host drives them: default
 // answers of the dispatcher, the host callbacks they send, ownership of effect and editor.
 
-#include "plugin/vst2/AEffEditor.h"
-#include "plugin/vst2/AudioEffectX.h"
+#include "vst2/AEffEditor.h"
+#include "vst2/AudioEffectX.h"
 
 #include <gtest/gtest.h>
 

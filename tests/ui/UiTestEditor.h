@@ -4,7 +4,7 @@
 // effect that records what it tells the host, an editor that opens a frame in a headless window
 // and listens to its controls, and a view that records what reaches it.
 
-#include "plugin/vst2/AudioEffectX.h"
+#include "vst2/AudioEffectX.h"
 #include "ui/UiCanvas.h"
 #include "ui/UiControl.h"
 #include "ui/UiControlListener.h"

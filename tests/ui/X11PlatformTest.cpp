@@ -5,7 +5,7 @@
 // GoogleTest before Xlib, whose macros (None, Bool) would clash with its names.
 #include <gtest/gtest.h>
 
-#include "plugin/vst2/PluginModule.h"
+#include "vst2/PluginModule.h"
 #include "ui/UiCanvas.h"
 #include "ui/UiModifier.h"
 #include "ui/platform/x11/X11Platform.h"

@@ -1,6 +1,6 @@
 #include "ui/platform/UiPlatform.h"
 
-#include "plugin/vst2/PluginModule.h"
+#include "vst2/PluginModule.h"
 #include "ui/platform/x11/X11Platform.h"
 
 namespace {

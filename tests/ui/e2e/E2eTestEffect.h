@@ -3,7 +3,7 @@
 // A minimal effect for the end-to-end editor tests: a few parameters that only store their
 // value, and an editor with a background panel, one film-strip knob and its value display.
 
-#include "plugin/vst2/AudioEffectX.h"
+#include "vst2/AudioEffectX.h"
 #include "ui/UiControlListener.h"
 #include "ui/UiEditorBase.h"
 

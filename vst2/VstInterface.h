@@ -5,7 +5,7 @@
  * the small records passed through the dispatcher and the string limits. Layout is checked by
  * static assertions below, so a change that would break hosts fails to compile.
  *
- * Include as "plugin/vst2/VstInterface.h" (target tessivane_vst2). */
+ * Include as "vst2/VstInterface.h" (target tessivane_vst2). */
 #ifndef TESSIVANE_PLUGIN_VST2_VSTINTERFACE_H
 #define TESSIVANE_PLUGIN_VST2_VSTINTERFACE_H
 

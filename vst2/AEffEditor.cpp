@@ -1,6 +1,6 @@
-#include "plugin/vst2/AEffEditor.h"
+#include "vst2/AEffEditor.h"
 
-#include "plugin/vst2/AudioEffect.h"
+#include "vst2/AudioEffect.h"
 
 std::atomic<VstInt32> AEffEditor::knobMode{kKnobModeCircular};
 

@@ -4,7 +4,7 @@
 // interface (names, categories, pins, capabilities, tail, program listing, key and knob events
 // of the editor) and the host callbacks that go with them.
 
-#include "plugin/vst2/AudioEffect.h"
+#include "vst2/AudioEffect.h"
 
 class AudioEffectX : public AudioEffect {
 public:

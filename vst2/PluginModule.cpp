@@ -1,4 +1,4 @@
-#include "plugin/vst2/PluginModule.h"
+#include "vst2/PluginModule.h"
 
 #include <atomic>
 #include <dlfcn.h>

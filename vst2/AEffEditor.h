@@ -4,7 +4,7 @@
 // dispatcher. Construction registers the editor with its effect (which raises
 // effFlagsHasEditor); the effect owns and deletes it.
 
-#include "plugin/vst2/VstInterface.h"
+#include "vst2/VstInterface.h"
 
 #include <atomic>
 

@@ -1,6 +1,6 @@
-#include "plugin/vst2/AudioEffectX.h"
+#include "vst2/AudioEffectX.h"
 
-#include "plugin/vst2/AEffEditor.h"
+#include "vst2/AEffEditor.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // into virtual operations and wraps the host callback. Derived effects override what they need;
 // every other operation keeps the answer given here.
 
-#include "plugin/vst2/VstInterface.h"
+#include "vst2/VstInterface.h"
 
 #include <atomic>
 #include <cstddef>
