@@ -1,0 +1,32 @@
+#pragma once
+
+// The time-response screen: over the first 400 ms, a bar for the direct sound at time 0 and,
+// after the pre-delay, a reverb envelope that rises in 10 ms to the wet level and falls in a
+// straight line to silence at the end of the decay. Mix sets the two heights, density the
+// brightness of the envelope. The editor writes the members and marks the view dirty.
+// [editor thread]
+
+#include "ui/UiView.h"
+
+class UiBitmap;
+
+class DecayResponseView : public UiView {
+public:
+    static constexpr int kPointCapacity = 32;
+
+    // Retains `background` (the panel; may be null).
+    DecayResponseView(const UiRect& size, UiBitmap* background);
+    ~DecayResponseView() override;
+
+    void draw(UiCanvas* canvas) override;
+
+    float predelay = 20.0f;    // ms
+    float decayTime = 500.0f;  // ms
+    float quality = 0.2f;      // normalised; stored, not drawn
+    float density = 0.8f;      // normalised
+    float mix = 0.5f;          // normalised
+
+private:
+    UiBitmap* background;
+    UiPoint points[kPointCapacity]{};
+};
