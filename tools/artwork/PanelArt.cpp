@@ -68,14 +68,12 @@ RgbImage brushedMetal()
     return image;
 }
 
-// A line one pixel wide along pixel row or column centres.
-void hairline(cairo_t* cr, double x0, double y0, double x1, double y1, const Rgb& c, double alpha = 1.0)
+// A line one pixel wide along a pixel row or column, covering the pixels from end to end.
+void hairline(cairo_t* cr, int x0, int y0, int x1, int y1, const Rgb& c, double alpha = 1.0)
 {
-    cairo_set_line_width(cr, 1.0);
-    cairo_move_to(cr, x0 + 0.5, y0 + 0.5);
-    cairo_line_to(cr, x1 + 0.5, y1 + 0.5);
+    cairo_rectangle(cr, std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0) + 1, std::abs(y1 - y0) + 1);
     paint::source(cr, c, alpha);
-    cairo_stroke(cr);
+    cairo_fill(cr);
 }
 
 void fillBox(cairo_t* cr, const Box& b, const Rgb& c, double alpha = 1.0)
