@@ -17,10 +17,10 @@ namespace {
 using layout::kPanelHeight;
 using layout::kPanelWidth;
 
-constexpr TextStyle kTitleStyle{10.0, true, 1.2};
-constexpr TextStyle kNameStyle{9.0, false, 0.6};
+constexpr TextStyle kTitleStyle{10.0, true, 1.0};
+constexpr TextStyle kNameStyle{9.0, false, 1.0};
 constexpr TextStyle kAxisStyle{8.0, false, 0.0};
-constexpr TextStyle kLegendStyle{8.0, true, 0.6};
+constexpr TextStyle kLegendStyle{8.0, true, 1.0};
 constexpr TextStyle kProductStyle{20.0, false, 1.0};
 constexpr TextStyle kTaglineStyle{7.5, true, 2.0};
 
@@ -163,6 +163,12 @@ void drawBay(cairo_t* cr)
 
 void drawScreen(cairo_t* cr, const Box& s, const std::vector<int>& columns, const std::vector<int>& rows)
 {
+    // The screen's light spills faintly onto the bezel around it.
+    for (int d = 6; d >= 3; --d) {
+        paint::roundedRect(cr, s.left - d, s.top - d, s.right + d, s.bottom + d, d);
+        paint::source(cr, colors::kViewLabel, 0.022);
+        cairo_fill(cr);
+    }
     // Recess: a soft shadow and a dark edge above and left, a light edge below and right.
     hairline(cr, s.left - 2, s.top - 2, s.right, s.top - 2, colors::kRecessDark, 0.35);
     hairline(cr, s.left - 2, s.top - 1, s.left - 2, s.bottom, colors::kRecessDark, 0.35);
