@@ -40,6 +40,6 @@ RgbImage about_art::paint()
     lettering::draw(cr, line.c_str(), 57.0, 36.0, {9.0, false, 0.0});
     paint::source(cr, colors::kViewLabel);
     const std::string maker = std::string("\xc2\xa9 ") + branding::kMaker;
-    lettering::draw(cr, maker.c_str(), 57.0, 47.0, {9.0, true, 0.3});
+    lettering::draw(cr, maker.c_str(), 57.0, 47.0, {9.0, true, 0.0});
     return canvas.image();
 }

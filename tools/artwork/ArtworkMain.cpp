@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,10 @@ int main(int argc, char** argv)
     if (argc != 2) {
         std::fprintf(stderr, "usage: tessivane_artwork OUTDIR\n");
         return 2;
+    }
+    if (!std::filesystem::is_directory(argv[1])) {
+        std::fprintf(stderr, "tessivane_artwork: no folder %s\n", argv[1]);
+        return 1;
     }
     int status = 1;
     try {

@@ -48,7 +48,7 @@ void branding::drawWordmark(cairo_t* cr, const Box& box)
 
     const double textLeft = cx + radius + 7.0;
     paint::source(cr, colors::kTitle);
-    lettering::draw(cr, kMakerWord, textLeft, cy + 2.0, {12.0, true, 1.6});
+    lettering::draw(cr, kMakerWord, textLeft, cy + 2.0, {12.0, true, 2.0});
     paint::source(cr, colors::kViewLabel);
-    lettering::draw(cr, kMakerKind, textLeft + 1.0, cy + 11.0, {7.5, true, 3.1});
+    lettering::draw(cr, kMakerKind, textLeft + 1.0, cy + 11.0, {7.5, true, 3.0});
 }

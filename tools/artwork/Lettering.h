@@ -11,7 +11,8 @@ enum class TextAlign { Left, Center, Right };
 struct TextStyle {
     double size = 9.0;       // em size in pixels
     bool bold = false;
-    double spacing = 0.0;    // extra pixels after every glyph but the last
+    double spacing = 0.0;    // extra pixels after every glyph but the last; whole pixels keep
+                             // the gaps even, as glyphs are placed on whole pixels
 };
 
 namespace lettering {

@@ -17,10 +17,10 @@ namespace {
 using layout::kPanelHeight;
 using layout::kPanelWidth;
 
-constexpr TextStyle kTitleStyle{10.0, true, 1.2};
-constexpr TextStyle kNameStyle{9.0, false, 0.6};
+constexpr TextStyle kTitleStyle{10.0, true, 1.0};
+constexpr TextStyle kNameStyle{9.0, false, 1.0};
 constexpr TextStyle kAxisStyle{8.0, false, 0.0};
-constexpr TextStyle kLegendStyle{8.0, true, 0.6};
+constexpr TextStyle kLegendStyle{8.0, true, 1.0};
 constexpr TextStyle kProductStyle{20.0, false, 1.0};
 constexpr TextStyle kTaglineStyle{7.5, true, 2.0};
 
@@ -68,14 +68,12 @@ RgbImage brushedMetal()
     return image;
 }
 
-// A line one pixel wide along pixel row or column centres.
-void hairline(cairo_t* cr, double x0, double y0, double x1, double y1, const Rgb& c, double alpha = 1.0)
+// A line one pixel wide along a pixel row or column, covering the pixels from end to end.
+void hairline(cairo_t* cr, int x0, int y0, int x1, int y1, const Rgb& c, double alpha = 1.0)
 {
-    cairo_set_line_width(cr, 1.0);
-    cairo_move_to(cr, x0 + 0.5, y0 + 0.5);
-    cairo_line_to(cr, x1 + 0.5, y1 + 0.5);
+    cairo_rectangle(cr, std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0) + 1, std::abs(y1 - y0) + 1);
     paint::source(cr, c, alpha);
-    cairo_stroke(cr);
+    cairo_fill(cr);
 }
 
 void fillBox(cairo_t* cr, const Box& b, const Rgb& c, double alpha = 1.0)
@@ -165,6 +163,12 @@ void drawBay(cairo_t* cr)
 
 void drawScreen(cairo_t* cr, const Box& s, const std::vector<int>& columns, const std::vector<int>& rows)
 {
+    // The screen's light spills faintly onto the bezel around it.
+    for (int d = 6; d >= 3; --d) {
+        paint::roundedRect(cr, s.left - d, s.top - d, s.right + d, s.bottom + d, d);
+        paint::source(cr, colors::kViewLabel, 0.022);
+        cairo_fill(cr);
+    }
     // Recess: a soft shadow and a dark edge above and left, a light edge below and right.
     hairline(cr, s.left - 2, s.top - 2, s.right, s.top - 2, colors::kRecessDark, 0.35);
     hairline(cr, s.left - 2, s.top - 1, s.left - 2, s.bottom, colors::kRecessDark, 0.35);

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr double kNutRadius = 8.0;
-constexpr double kBushingRadius = 4.6;
-constexpr double kTipMargin = 5.5;  // from the image's edge to the tip's centre
+constexpr double kNutRadius = 8.5;
+constexpr double kBushingRadius = 5.0;
+constexpr double kTipMargin = 6.0;  // from the image's edge to the bat's centre
 
 void hexagon(cairo_t* cr, double cx, double cy, double radius)
 {
@@ -55,49 +55,58 @@ void drawNut(cairo_t* cr, double cx, double cy)
     cairo_pattern_destroy(bushing);
 }
 
+// The lever's outline grown by `grow`: a shaft narrowing a little towards the bat, and the bat,
+// a rounded end wider than the shaft. The two are filled one after the other with `source`.
+void fillLever(cairo_t* cr, double cx, double cy, double tipY, double grow, cairo_pattern_t* source)
+{
+    const double baseHalf = 2.9 + grow;
+    const double neckHalf = 2.3 + grow;
+    const double dir = tipY < cy ? -1.0 : 1.0;
+    const double neckY = tipY - dir * 3.0;
+    cairo_set_source(cr, source);
+    cairo_move_to(cr, cx - baseHalf, cy);
+    cairo_line_to(cr, cx - neckHalf, neckY);
+    cairo_line_to(cr, cx + neckHalf, neckY);
+    cairo_line_to(cr, cx + baseHalf, cy);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_translate(cr, cx, tipY);
+    cairo_scale(cr, 1.0, 1.2);
+    cairo_arc(cr, 0, 0, 4.1 + grow, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_fill(cr);
+}
+
 void drawLever(cairo_t* cr, double cx, double cy, double tipY)
 {
-    const double dir = tipY < cy ? -1.0 : 1.0;
-    const double baseHalf = 2.3;
-    const double tipHalf = 3.3;
-
-    // The lever's shadow falls below and to the right.
+    // The lever's shadow falls below and to the right; a dark edge around the lever; then the
+    // chrome: a bright streak left of the middle, dark towards the right.
+    cairo_pattern_t* shadow = cairo_pattern_create_rgba(0, 0, 0, 0.42);
     cairo_save(cr);
-    cairo_translate(cr, 1.2, 2.0);
-    cairo_move_to(cr, cx - baseHalf, cy);
-    cairo_line_to(cr, cx - tipHalf, tipY);
-    cairo_line_to(cr, cx + tipHalf, tipY);
-    cairo_line_to(cr, cx + baseHalf, cy);
-    cairo_close_path(cr);
-    cairo_arc(cr, cx, tipY, tipHalf + 0.6, 0, 2 * M_PI);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.4);
-    cairo_fill(cr);
+    cairo_translate(cr, 1.3, 2.2);
+    fillLever(cr, cx, cy, tipY, 0.3, shadow);
     cairo_restore(cr);
-
-    // Chrome: light on the left, dark on the right, across the lever.
-    cairo_pattern_t* chrome = cairo_pattern_create_linear(cx - tipHalf, 0, cx + tipHalf, 0);
-    paint::stop(chrome, 0.0, {120, 123, 128});
-    paint::stop(chrome, 0.3, {236, 238, 240});
-    paint::stop(chrome, 0.6, {150, 153, 158});
-    paint::stop(chrome, 1.0, {62, 64, 68});
-    cairo_move_to(cr, cx - baseHalf, cy);
-    cairo_line_to(cr, cx - tipHalf + 0.6, tipY);
-    cairo_line_to(cr, cx + tipHalf - 0.6, tipY);
-    cairo_line_to(cr, cx + baseHalf, cy);
-    cairo_close_path(cr);
-    cairo_set_source(cr, chrome);
-    cairo_fill(cr);
-
-    // The bat: a rounded end, a little wider than the shaft.
-    cairo_arc(cr, cx, tipY, tipHalf + 0.4, 0, 2 * M_PI);
-    cairo_set_source(cr, chrome);
-    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(shadow);
+    cairo_pattern_t* edge = cairo_pattern_create_rgba(0, 0, 0, 0.4);
+    fillLever(cr, cx, cy, tipY, 0.5, edge);
+    cairo_pattern_destroy(edge);
+    cairo_pattern_t* chrome = cairo_pattern_create_linear(cx - 4.0, 0, cx + 4.0, 0);
+    paint::stop(chrome, 0.0, {96, 99, 104});
+    paint::stop(chrome, 0.32, {244, 245, 246});
+    paint::stop(chrome, 0.55, {168, 171, 176});
+    paint::stop(chrome, 0.8, {92, 95, 100});
+    paint::stop(chrome, 1.0, {52, 54, 58});
+    fillLever(cr, cx, cy, tipY, 0.0, chrome);
     cairo_pattern_destroy(chrome);
-    cairo_set_line_width(cr, 0.7);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
-    cairo_stroke(cr);
-    cairo_arc(cr, cx - 1.0, tipY - dir * 0.0 - 1.0, 1.3, 0, 2 * M_PI);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.75);
+
+    // The light from above catches the top of the bat.
+    cairo_save(cr);
+    cairo_translate(cr, cx - 0.9, tipY - 1.6);
+    cairo_scale(cr, 1.0, 0.7);
+    cairo_arc(cr, 0, 0, 1.6, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
     cairo_fill(cr);
 }
 
