@@ -3,22 +3,11 @@
 #include "editor/GraphAxes.h"
 #include "editor/GraphColors.h"
 #include "editor/ViewClip.h"
-#include "ui/UiBitmap.h"
 #include "ui/UiCanvas.h"
 
 using graph_axes::floorToPixel;
 
-DampingView::DampingView(const UiRect& viewSize, UiBitmap* bitmap) : UiView(viewSize), background(bitmap)
-{
-    if (background)
-        background->retain();
-}
-
-DampingView::~DampingView()
-{
-    if (background)
-        background->release();
-}
+DampingView::DampingView(const UiRect& viewSize, UiBitmap* bitmap) : GraphView(viewSize, bitmap) {}
 
 void DampingView::draw(UiCanvas* canvas)
 {
@@ -64,15 +53,11 @@ void DampingView::draw(UiCanvas* canvas)
     points[n + 2] = UiPoint(first.h, size.bottom);
     points[n + 3] = first;
 
-    if (background)
-        background->draw(canvas, size, UiPoint(size.left, size.top));
+    drawBackground(*canvas);
     canvas->setFillColor(graph_colors::kFill);
     canvas->fillPolygon(points, n + 4);
     canvas->setStrokeColor(graph_colors::kLine);
     canvas->drawPolyline(points, n + 1);
 
-    canvas->setTextColor(graph_colors::kLabel);
-    canvas->setFont(kFont9);
-    canvas->drawText("Damping (Hz)", UiRect(size.left, size.top, size.left + 70, size.top + 12),
-                     false, UiTextAlign::Left);
+    drawLabel(*canvas, "Damping (Hz)", 70);
 }

@@ -5,17 +5,13 @@
 // Band is on, 1 elsewhere, filled below. The editor writes the members and marks the view dirty.
 // [editor thread]
 
-#include "ui/UiView.h"
+#include "editor/GraphView.h"
 
-class UiBitmap;
-
-class DampingView : public UiView {
+class DampingView : public GraphView {
 public:
     static constexpr int kPointCapacity = 32;
 
-    // Retains `background` (the panel; may be null).
     DampingView(const UiRect& size, UiBitmap* background);
-    ~DampingView() override;
 
     void draw(UiCanvas* canvas) override;
 
@@ -27,6 +23,5 @@ public:
     bool lowBandOn = false;
 
 private:
-    UiBitmap* background;
     UiPoint points[kPointCapacity]{};
 };

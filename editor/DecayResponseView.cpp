@@ -3,7 +3,6 @@
 #include "editor/GraphAxes.h"
 #include "editor/GraphColors.h"
 #include "editor/ViewClip.h"
-#include "ui/UiBitmap.h"
 #include "ui/UiCanvas.h"
 
 #include <cstdint>
@@ -28,16 +27,8 @@ std::uint8_t scaledChannel(int channel, double factor) noexcept
 } // namespace
 
 DecayResponseView::DecayResponseView(const UiRect& viewSize, UiBitmap* bitmap)
-    : UiView(viewSize), background(bitmap)
+    : GraphView(viewSize, bitmap)
 {
-    if (background)
-        background->retain();
-}
-
-DecayResponseView::~DecayResponseView()
-{
-    if (background)
-        background->release();
 }
 
 void DecayResponseView::draw(UiCanvas* canvas)
@@ -93,8 +84,7 @@ void DecayResponseView::draw(UiCanvas* canvas)
     points[5] = UiPoint(start, size.bottom);
     points[6] = UiPoint(start, floorRow);
 
-    if (background)
-        background->draw(canvas, size, UiPoint(size.left, size.top));
+    drawBackground(*canvas);
     canvas->setFillColor(envelope);
     canvas->fillPolygon(points, 7);
     canvas->setStrokeColor(graph_colors::kLine);
@@ -104,8 +94,5 @@ void DecayResponseView::draw(UiCanvas* canvas)
     canvas->setFillColor(graph_colors::kMarker);
     canvas->fillRect(UiRect(size.left - 1, yDry - 1, size.left + 2, size.bottom));
 
-    canvas->setTextColor(graph_colors::kLabel);
-    canvas->setFont(kFont9);
-    canvas->drawText("Time Response (ms)", UiRect(size.left, size.top, size.left + 120, size.top + 12),
-                     false, UiTextAlign::Left);
+    drawLabel(*canvas, "Time Response (ms)", 120);
 }

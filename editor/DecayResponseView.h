@@ -6,17 +6,13 @@
 // brightness of the envelope. The editor writes the members and marks the view dirty.
 // [editor thread]
 
-#include "ui/UiView.h"
+#include "editor/GraphView.h"
 
-class UiBitmap;
-
-class DecayResponseView : public UiView {
+class DecayResponseView : public GraphView {
 public:
     static constexpr int kPointCapacity = 32;
 
-    // Retains `background` (the panel; may be null).
     DecayResponseView(const UiRect& size, UiBitmap* background);
-    ~DecayResponseView() override;
 
     void draw(UiCanvas* canvas) override;
 
@@ -27,6 +23,5 @@ public:
     float mix = 0.5f;          // normalised
 
 private:
-    UiBitmap* background;
     UiPoint points[kPointCapacity]{};
 };

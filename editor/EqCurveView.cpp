@@ -3,7 +3,6 @@
 #include "editor/GraphAxes.h"
 #include "editor/GraphColors.h"
 #include "editor/ViewClip.h"
-#include "ui/UiBitmap.h"
 #include "ui/UiCanvas.h"
 
 #include <cmath>
@@ -22,18 +21,9 @@ constexpr int kSpareColumns = 8;
 } // namespace
 
 EqCurveView::EqCurveView(const UiRect& viewSize, UiBitmap* bitmap)
-    : UiView(viewSize),
-      background(bitmap),
+    : GraphView(viewSize, bitmap),
       points(new UiPoint[static_cast<std::size_t>(viewSize.width() > 0 ? viewSize.width() : 0) + kSpareColumns])
 {
-    if (background)
-        background->retain();
-}
-
-EqCurveView::~EqCurveView()
-{
-    if (background)
-        background->release();
 }
 
 void EqCurveView::store(float& member, float value, EqCurveView& view) noexcept
@@ -105,8 +95,7 @@ void EqCurveView::draw(UiCanvas* canvas)
             points[n++] = UiPoint(size.left + i, y);
     }
 
-    if (background)
-        background->draw(canvas, size, UiPoint(size.left, size.top));
+    drawBackground(*canvas);
 
     if (n > 0) {
         const UiPoint first = points[0];
@@ -138,8 +127,5 @@ void EqCurveView::draw(UiCanvas* canvas)
     marker(lx, lowGain);
     marker(hx, highGain);
 
-    canvas->setTextColor(graph_colors::kLabel);
-    canvas->setFont(kFont9);
-    canvas->drawText("Equalizer (Hz)", UiRect(size.left, size.top, size.left + 70, size.top + 12),
-                     false, UiTextAlign::Left);
+    drawLabel(*canvas, "Equalizer (Hz)", 70);
 }

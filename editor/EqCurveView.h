@@ -4,17 +4,14 @@
 // over ten octaves and 36 dB, filled below, with a dotted 0 dB line and a marker at each shelf's
 // centre. A picture of the settings, not the filters' exact response. [editor thread]
 
-#include "ui/UiView.h"
+#include "editor/GraphView.h"
 
 #include <memory>
 
-class UiBitmap;
-
-class EqCurveView : public UiView {
+class EqCurveView : public GraphView {
 public:
-    // Retains `background` (the panel; may be null). Allocates the point buffer once.
+    // Allocates the point buffer once.
     EqCurveView(const UiRect& size, UiBitmap* background);
-    ~EqCurveView() override;
 
     void draw(UiCanvas* canvas) override;
 
@@ -40,6 +37,5 @@ private:
     float lowGain = 0.0f;
     float highFreq = 10000.0f;
     float highGain = 0.0f;
-    UiBitmap* background;
     std::unique_ptr<UiPoint[]> points;  // one per column, plus the polygon's closing points
 };

@@ -48,6 +48,8 @@ public:
     virtual void idlePump();
 
     UiFrame* getFrame() const noexcept { return frame; }
+    // Whether an update was posted that no idle has taken yet.
+    bool hasPendingUpdate() const noexcept { return updateFlag.load(std::memory_order_relaxed) != 0; }
     void* getSystemWindow() const noexcept { return systemWindow; }
     // True while idlePump runs: the frame then takes no input, only paints.
     bool isTracking() const noexcept { return inTracking; }
