@@ -15,7 +15,7 @@ mode=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/tessivane-editor-e2e.XXXXXX")
 xvfb_pid=
 host_pid=
-keep=
+keep=${TESSIVANE_E2E_KEEP:-}  # set to keep the work folder (captures, logs) after a pass too
 cleanup() {
     exec 4>&- 2>/dev/null
     [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null
