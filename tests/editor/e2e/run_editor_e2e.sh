@@ -2,8 +2,9 @@
 # The plug-in's editor end to end, on an X server of its own (Xvfb), through editor_e2e_host.
 #   run_editor_e2e.sh HOST PLUGIN gestures TOOL KNOB_MODE
 #       drags the Decay Time knob up and clicks the High Band switch with xdotool (real pointer
-#       events), checks the host's edit events and the effect's values, then compares a capture
-#       of the editor's window with `tessivane snapshot` at the values the host reads back
+#       events), checks the host's edit events and the effect's values, lets the host change one
+#       parameter itself, then compares a capture of the editor's window with `tessivane snapshot`
+#       at the values the host reads back
 #   run_editor_e2e.sh HOST PLUGIN cycles N    N open/close cycles of the editor
 #   run_editor_e2e.sh HOST PLUGIN bad         bad calls from the host, then an ordinary open
 set -u
@@ -195,10 +196,18 @@ click_switch 124 1 "switch upper half"
 click_switch 159 0 "switch lower half"
 click_switch 120 1 "switch upper half again"
 
+# ---- The host's own change (automation) reaches the window, and is not sent back to the host.
+low_gain=13
+skip=$(events_count)
+send set "$low_gain" 0.9
+wait_for '^OK set'
+[ "$(events_count)" -eq "$skip" ] || fail "the host's own change came back as: $(events_since "$skip" | tr '\n' ',')"
+
 # ---- What the window shows against what the plug-in draws at the same values.
 send idle 5
 wait_for '^OK idle'
 read -ra final <<<"$(values)"
+[ "${final[$low_gain]}" = 0.899999976 ] || fail "the host set Low Gain to 0.9, the effect holds ${final[$low_gain]}"
 settings=()
 for i in $(seq 0 15); do
     settings+=(--set "$i=${final[$i]}")
