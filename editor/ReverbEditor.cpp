@@ -350,18 +350,41 @@ void ReverbEditor::showParameter(VstInt32 index)
     }
 }
 
+VstInt32 ReverbEditor::parameterOfTag(int tag) noexcept
+{
+    if ((tag >= kOutput && tag <= kHighXOver) || (tag >= kLowFreq && tag <= kHighGain))
+        return tag;
+    if (tag == kHighBandSwitchTag)
+        return kHighBand;
+    if (tag == kLowBandSwitchTag)
+        return kLowBand;
+    return -1;
+}
+
 void ReverbEditor::controlChanged(UiCanvas* canvas, UiControl* control)
 {
     if (!control || !effect)
         return;
-    const int tag = control->tag;
-    if ((tag >= kOutput && tag <= kHighXOver) || (tag >= kLowFreq && tag <= kHighGain))
-        effect->setParameterAutomated(tag, control->getValue());
-    else if (tag == kHighBandSwitchTag)
-        effect->setParameterAutomated(kHighBand, 1.0f - control->getValue());
-    else if (tag == kLowBandSwitchTag)
-        effect->setParameterAutomated(kLowBand, 1.0f - control->getValue());
-    else
+    const VstInt32 parameter = parameterOfTag(control->tag);
+    if (parameter < 0)
         return;
+    // A switch stands for its band inverted: position 0, lever up, is on.
+    const bool inverted = parameter == kLowBand || parameter == kHighBand;
+    effect->setParameterAutomated(parameter, inverted ? 1.0f - control->getValue() : control->getValue());
     control->redrawIfDirty(canvas);
+}
+
+void ReverbEditor::beginEdit(int tag)
+{
+    // Hosts index their parameter lists with this number: never one they do not have.
+    const VstInt32 parameter = parameterOfTag(tag);
+    if (parameter >= 0)
+        UiEditorBase::beginEdit(parameter);
+}
+
+void ReverbEditor::endEdit(int tag)
+{
+    const VstInt32 parameter = parameterOfTag(tag);
+    if (parameter >= 0)
+        UiEditorBase::endEdit(parameter);
 }

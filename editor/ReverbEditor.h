@@ -48,6 +48,10 @@ public:
     void setParameter(VstInt32 index, float value) override;
     // [editor thread] A knob or switch moved by the user.
     void controlChanged(UiCanvas* canvas, UiControl* control) override;
+    // [editor thread] Around a drag: the host hears of the parameter the control changes, the
+    // band for a band switch; tags that change no parameter tell the host nothing.
+    void beginEdit(int tag) override;
+    void endEdit(int tag) override;
 
     // [editor thread] Draws the whole panel into `image` (its top-left corner at the panel's),
     // opening the editor without a window for the time of the drawing when it is closed.
@@ -74,6 +78,8 @@ private:
     float current(VstInt32 index) const;
     float units(VstInt32 index) const;
     int knobSlot(VstInt32 index) const noexcept;
+    // The parameter a control's changes go to, or -1.
+    static VstInt32 parameterOfTag(int tag) noexcept;
     void releaseFrame() noexcept;
 
     UiFilmStripKnob* knobs[editor_layout::kKnobCount] = {};

@@ -54,9 +54,10 @@ public:
     // True while idlePump runs: the frame then takes no input, only paints.
     bool isTracking() const noexcept { return inTracking; }
 
-    // Host callbacks on behalf of the frame's controls.
-    void beginEdit(int tag);
-    void endEdit(int tag);
+    // Host callbacks on behalf of the frame's controls, with the control's tag as parameter
+    // index; a derived editor whose tags are not all parameter indices maps them.
+    virtual void beginEdit(int tag);
+    virtual void endEdit(int tag);
 
 protected:
     void* systemWindow = nullptr;

@@ -389,6 +389,13 @@ TEST_F(ReverbEditorTest, SwitchClicksSetTheirBandAndLightTheLamp)
     ASSERT_EQ(automates.size(), 1u);
     EXPECT_EQ(automates[0].index, 11);
     EXPECT_EQ(automates[0].opt, 1.0f);
+    // The gesture is bracketed under the band's index, one the host has.
+    const auto calls = HostLog::get().calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].opcode, audioMasterBeginEdit);
+    EXPECT_EQ(calls[0].index, 11);
+    EXPECT_EQ(calls[2].opcode, audioMasterEndEdit);
+    EXPECT_EQ(calls[2].index, 11);
 
     // Its lower half: band off again.
     press(UiPoint(505, 165), {});

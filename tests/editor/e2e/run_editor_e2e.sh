@@ -170,8 +170,8 @@ echo "knob drag: Decay Time ${initial[$decay]} -> $moved (knob mode $knob_mode)"
 
 # ---- High Band switch (492, 114, 520, 169): the upper half is on, the lower half off.
 high_band=11
-# The switch reports its edit gesture under its control tag, the automation under the parameter.
-switch_edit_index=16
+# The host hears of the edit gesture and the automation under the band's parameter index.
+switch_edit_index=$high_band
 click_switch() { # row in the editor, expected High Band value, what
     local skip
     skip=$(events_count)
