@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -402,6 +403,34 @@ TEST(Outputs, AreDifferentPartlyCorrelatedAndBalanced)
     EXPECT_NEAR(h.dryGain[0], 0.5, 1e-6);
     EXPECT_NEAR(h.dryGain[1], 0.5, 1e-6);
     EXPECT_LT(h.dryResidueDb, -100.0);
+}
+
+// Without diffusion or predelay the first echo is the input itself, passed straight through a
+// tank: its height is the wet gain, half the output gain times the mix, and the dry gain is
+// the output gain times the rest. It arrives after the diffuser's six delays.
+TEST(Gains, FollowTheOutputAndMixCurves)
+{
+    struct Case {
+        float output, mix;
+    };
+    for (const Case c : {Case{1.0f, 0.5f}, Case{1.0f, 1.0f}, Case{0.5f, 0.25f}, Case{0.0f, 0.7f}}) {
+        const Settings settings =
+            commonBase().with(pDensity, 0.0f).with(pPredelay, 0.0f).with(pOutput, c.output).with(pMix, c.mix);
+        const PluginResponse r = capturePluginResponse(library(), settings, rate, 2048);
+        const double g = std::pow(10.0, linearScale(c.output, -24.0, 0.0) / 20.0);
+        const double m = linearScale(c.mix, 0.0, 1.0);
+        // Each stage's delay rounded up to whole samples: 87 + 115 + 224 + 305 + 358 + 419.
+        const std::size_t arrival = 1508;
+        for (const Signal* wet : {&r.wetLeft, &r.wetRight}) {
+            const auto first = static_cast<std::size_t>(
+                std::find_if(wet->begin(), wet->end(), [](double x) { return x != 0.0; }) - wet->begin());
+            EXPECT_EQ(first, arrival) << "output " << c.output << ", mix " << c.mix;
+            ASSERT_LT(first, wet->size());
+            EXPECT_NEAR((*wet)[first], 0.5 * g * m, 1e-5 * g) << "output " << c.output << ", mix " << c.mix;
+        }
+        EXPECT_NEAR(r.dryLeft[0], g * (1.0 - m), 1e-6) << "output " << c.output << ", mix " << c.mix;
+        EXPECT_NEAR(r.dryRight[0], g * (1.0 - m), 1e-6) << "output " << c.output << ", mix " << c.mix;
+    }
 }
 
 } // namespace

@@ -11,13 +11,17 @@ namespace {
 
 constexpr std::size_t blockSize = 512;
 
-void start(HostedEffect& effect, const Settings& settings, double rate)
+void start(HostedEffect& effect, double rate)
 {
     if (!effect.loaded())
         throw std::runtime_error("the plug-in gave no effect");
     effect.open();
     effect.setSampleRate(static_cast<float>(rate));
     effect.setBlockSize(static_cast<VstInt32>(blockSize));
+}
+
+void apply(HostedEffect& effect, const Settings& settings)
+{
     if (settings.program)
         effect.selectProgram(*settings.program);
     for (const auto& [index, value] : settings.values)
@@ -25,7 +29,10 @@ void start(HostedEffect& effect, const Settings& settings, double rate)
 }
 
 // Both outputs for a unit impulse on input `channel`, after a resume (which clears the reverb).
-std::pair<Signal, Signal> impulseOn(HostedEffect& effect, int channel, std::size_t frames)
+// `whileRunning`, when given, is applied after the resume, as a host automates a running
+// effect; a resume itself re-applies every value stored before it.
+std::pair<Signal, Signal> impulseOn(HostedEffect& effect, int channel, std::size_t frames,
+                                    const Settings* whileRunning = nullptr)
 {
     std::vector<float> in[2] = {std::vector<float>(blockSize), std::vector<float>(blockSize)};
     std::vector<float> out[2] = {std::vector<float>(blockSize), std::vector<float>(blockSize)};
@@ -33,6 +40,8 @@ std::pair<Signal, Signal> impulseOn(HostedEffect& effect, int channel, std::size
     float* outputs[2] = {out[0].data(), out[1].data()};
     std::pair<Signal, Signal> response;
     effect.mainsChanged(true);
+    if (whileRunning)
+        apply(effect, *whileRunning);
     for (std::size_t at = 0; at < frames; at += blockSize) {
         const std::size_t count = std::min(blockSize, frames - at);
         std::fill(in[0].begin(), in[0].end(), 0.0f);
@@ -53,12 +62,12 @@ PluginResponse capturePluginResponse(const PluginLibrary& library, const Setting
                                      double rate, std::size_t frames)
 {
     HostedEffect effect(library);
-    start(effect, settings, rate);
+    start(effect, rate);
     PluginResponse response;
     response.rate = rate;
+    auto [leftFromLeft, rightFromLeft] = impulseOn(effect, 0, frames, &settings);
+    auto [leftFromRight, rightFromRight] = impulseOn(effect, 1, frames, &settings);
     response.tail = static_cast<std::ptrdiff_t>(effect.tailSize());
-    auto [leftFromLeft, rightFromLeft] = impulseOn(effect, 0, frames);
-    auto [leftFromRight, rightFromRight] = impulseOn(effect, 1, frames);
     response.wetLeft = leftFromRight;
     response.wetRight = rightFromLeft;
     response.dryLeft.resize(frames);
@@ -74,14 +83,16 @@ std::pair<Signal, Signal> captureLeftImpulse(const PluginLibrary& library, const
                                              double rate, std::size_t frames)
 {
     HostedEffect effect(library);
-    start(effect, settings, rate);
+    start(effect, rate);
+    apply(effect, settings);
     return impulseOn(effect, 0, frames);
 }
 
 std::ptrdiff_t reportedTail(const PluginLibrary& library, const Settings& settings, double rate)
 {
     HostedEffect effect(library);
-    start(effect, settings, rate);
+    start(effect, rate);
+    apply(effect, settings);
     return static_cast<std::ptrdiff_t>(effect.tailSize());
 }
 

@@ -40,12 +40,14 @@ struct PluginResponse {
     std::ptrdiff_t tail = 0;    // what the effect reports to the host, in frames
 };
 
-// Runs a fresh instance of the plug-in at `rate` with `settings` through a resume and
-// `frames` frames for each impulse, in blocks as a host plays them.
+// Runs a fresh instance of the plug-in at `rate` through a resume, then `settings` as a host
+// automates a running effect, then `frames` frames for each impulse, in blocks as a host
+// plays them.
 PluginResponse capturePluginResponse(const PluginLibrary& library, const Settings& settings,
                                      double rate, std::size_t frames);
 
-// Both outputs for a unit impulse on the left input only: the right output is the wet path.
+// Both outputs for a unit impulse on the left input only (the right output is the wet path),
+// with `settings` applied before the resume, as a host restores a session.
 std::pair<Signal, Signal> captureLeftImpulse(const PluginLibrary& library, const Settings& settings,
                                              double rate, std::size_t frames);
 
