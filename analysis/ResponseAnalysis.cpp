@@ -37,12 +37,13 @@ ResponseAnalysis analyseResponse(const Signal& left, const Signal& right, double
         result.density.values[k] = (result.density.values[k] + rightDensity.values[k]) / 2.0;
     result.timeToFullDensity = result.density.timeToReach(fullEchoDensity, result.onsetSeconds) - result.onsetSeconds;
 
-    // Repetitions from 50 ms (shorter ones are the echoes' own spacing) to half the response.
+    // Repetitions from 50 ms (shorter ones are the echoes' own spacing) to two thirds of the
+    // response, so that a third at least overlaps.
     const double slope = result.broadband.slopeDbPerSecond;
     const double seconds = static_cast<double>(result.frames) / rate;
     const std::size_t decaying = onset + result.broadband.level.size();
-    result.repetitionLeft = repetitionPeriod(left, decaying, rate, slope, 0.05, seconds / 2);
-    result.repetitionRight = repetitionPeriod(right, decaying, rate, slope, 0.05, seconds / 2);
+    result.repetitionLeft = repetitionPeriod(left, decaying, rate, slope, 0.05, seconds * 2 / 3);
+    result.repetitionRight = repetitionPeriod(right, decaying, rate, slope, 0.05, seconds * 2 / 3);
 
     result.levelDb = 10.0 * std::log10((std::pow(10.0, energyDb(left) / 10.0) + std::pow(10.0, energyDb(right) / 10.0)) / 2.0);
     result.response = magnitudeResponse(left, right, rate);

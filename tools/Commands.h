@@ -7,7 +7,9 @@
 int runInfo(const std::vector<std::string>& args);
 int runRender(const std::vector<std::string>& args);
 int runImpulse(const std::vector<std::string>& args);
+int runAnalyze(const std::vector<std::string>& args);
 
 extern const char* const infoUsage;
 extern const char* const renderUsage;
 extern const char* const impulseUsage;
+extern const char* const analyzeUsage;
