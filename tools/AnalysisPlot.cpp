@@ -164,8 +164,8 @@ void drawSpectrogram(cairo_t* cr, const Signal& l, const Signal& r, const Respon
     const double seconds = static_cast<double>(a.frames) / a.rate;
     const Panel p{top, bottom, 0.0, seconds, 0.0, 1.0};
     const int columns = static_cast<int>(right - left), rows = static_cast<int>(bottom - top);
-    // About 20 ms frames, one per pixel column or fewer.
-    const auto frame = static_cast<std::size_t>(0.02 * a.rate);
+    // About 40 ms frames, one per pixel column or fewer.
+    const auto frame = static_cast<std::size_t>(0.04 * a.rate);
     const std::size_t hop = std::max<std::size_t>(1, a.frames / static_cast<std::size_t>(columns));
     const Spectrogram sl = spectrogram(l, a.rate, frame, hop), sr = spectrogram(r, a.rate, frame, hop);
     std::vector<std::vector<float>> power(sl.frames.size(), std::vector<float>(sl.bins));
@@ -181,9 +181,11 @@ void drawSpectrogram(cairo_t* cr, const Signal& l, const Signal& r, const Respon
     cairo_surface_flush(image.get());
     unsigned char* data = cairo_image_surface_get_data(image.get());
     const int stride = cairo_image_surface_get_stride(image.get());
+    // Below its second bin a frame tells nothing about frequency.
     const double nyquist = a.rate / 2.0;
+    const double lowest = std::max(lowestHz, 2.0 * sl.binFrequency(1));
     for (int y = 0; y < rows; ++y) {
-        const double hz = lowestHz * std::pow(nyquist / lowestHz, 1.0 - (y + 0.5) / rows);
+        const double hz = lowest * std::pow(nyquist / lowest, 1.0 - (y + 0.5) / rows);
         const auto bin = std::min(sl.bins - 1, static_cast<std::size_t>(std::lround(hz / a.rate * static_cast<double>(sl.frameLength))));
         auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         for (int x = 0; x < columns; ++x) {
@@ -198,9 +200,9 @@ void drawSpectrogram(cairo_t* cr, const Signal& l, const Signal& r, const Respon
     cairo_set_source_surface(cr, image.get(), left, top);
     cairo_paint(cr);
 
-    Panel frequencies{top, bottom, 0.0, 1.0, std::log(lowestHz), std::log(nyquist)};
+    Panel frequencies{top, bottom, 0.0, 1.0, std::log(lowest), std::log(nyquist)};
     std::vector<AxisTick> yTicks;
-    for (AxisTick t : octaveTicks(lowestHz, nyquist))
+    for (AxisTick t : octaveTicks(lowest, nyquist))
         yTicks.push_back({std::log(t.value), t.label});
     drawAxes(cr, p, linearTicks(0.0, seconds, 10, " s"), {}, "Spectrogram (90 dB range)");
     cairo_set_line_width(cr, 1);
