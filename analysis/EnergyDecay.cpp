@@ -71,14 +71,6 @@ double meanFrom(const double* energy, std::size_t count, std::size_t from)
 
 } // namespace
 
-double EnergyDecay::timeTo(double db) const
-{
-    for (std::size_t i = 0; i < level.size(); ++i)
-        if (level[i] <= db)
-            return static_cast<double>(i) / rate;
-    return notANumber;
-}
-
 Signal squared(const Signal& signal)
 {
     Signal result(signal.size());

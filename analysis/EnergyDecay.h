@@ -17,10 +17,6 @@ struct EnergyDecay {
     std::vector<double> level; // dB, one value per sample from `start` up to the integration limit
     double noiseDb = -std::numeric_limits<double>::infinity(); // the floor found, dB relative to the peak level; -inf: none
     double slopeDbPerSecond = 0.0; // the fitted late decay used for the tail, 0 when none
-
-    // Seconds from `start` to the first point at or below `db`, NaN when the curve does not get
-    // there before its limit.
-    double timeTo(double db) const;
 };
 
 // `energy` holds squared samples (the sum of several channels' squares averages them);

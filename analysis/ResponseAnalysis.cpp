@@ -11,7 +11,7 @@ ResponseAnalysis analyseResponse(const Signal& left, const Signal& right, double
     result.rate = rate;
     result.frames = std::max(left.size(), right.size());
     const std::size_t onset = onsetSample(left, right);
-    result.onsetSeconds = static_cast<double>(onset) / rate;
+    result.onsetSeconds = onset < result.frames ? static_cast<double>(onset) / rate : std::nan("");
 
     const auto leftBands = splitOctaveBands(left, rate);
     const auto rightBands = splitOctaveBands(right, rate);

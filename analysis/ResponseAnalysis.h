@@ -27,7 +27,7 @@ struct ResponseAnalysis {
     std::size_t frames = 0;
     std::array<Band, octaveBands.size()> bands;
     EnergyDecay broadband;
-    double onsetSeconds = 0.0;
+    double onsetSeconds = 0.0; // NaN for silence
     double iacc = 0.0;
     double iaccEarly = 0.0;
     double iaccLate = 0.0;

@@ -6,8 +6,3 @@
 // squared samples, where single precision would lose the late decay.
 using Signal = std::vector<double>;
 
-template <typename Samples>
-Signal toSignal(const Samples& samples)
-{
-    return Signal(samples.begin(), samples.end());
-}

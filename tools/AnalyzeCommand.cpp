@@ -184,7 +184,7 @@ void printTable(const Measured& m, const ResponseAnalysis& a)
                     number(right, "%.1f").c_str());
     else
         std::printf("echo pattern repeats  no\n");
-    std::printf("%-21s %.1f dB\n", m.dryLeft ? "wet level" : "level", a.levelDb);
+    std::printf("%-21s %s dB\n", m.dryLeft ? "wet level" : "level", number(a.levelDb, "%.1f").c_str());
     if (m.dryLeft)
         std::printf("dry level             %s dB left, %s dB right\n", number(dbOf(*m.dryLeft), "%.1f").c_str(),
                     number(dbOf(*m.dryRight), "%.1f").c_str());
