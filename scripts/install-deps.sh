@@ -5,7 +5,7 @@
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 
-build="cmake ninja-build g++ pkg-config libx11-dev libcairo2-dev fonts-liberation libsndfile1-dev"
+build="cmake ninja-build g++ pkg-config libx11-dev libcairo2-dev fonts-liberation libsndfile1-dev libfftw3-dev"
 tests="libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps x11-utils imagemagick ardour qtractor jackd2 sox python3"
 
 pkgs=$build

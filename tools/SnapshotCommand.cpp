@@ -1,7 +1,7 @@
 // tessivane snapshot: the plug-in's editor drawn without a window, as a PNG.
 #include "tools/Commands.h"
 #include "tools/EffectSession.h"
-#include "tools/PngFile.h"
+#include "tools/PlotFile.h"
 #include "tools/ToolError.h"
 #include "tools/ToolOptions.h"
 #include "vst2/EditorSnapshot.h"
@@ -9,7 +9,6 @@
 #include <cairo.h>
 #include <cstdint>
 #include <cstdio>
-#include <fontconfig/fontconfig.h>
 #include <memory>
 #include <vector>
 
@@ -64,11 +63,9 @@ int runSnapshot(const std::vector<std::string>& args)
         cairo_surface_destroy);
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         throw ToolError("cannot make a picture of " + std::to_string(width) + " x " + std::to_string(height));
-    writePngFile(surface.get(), out);
+    writePlotFile(surface.get(), out);
     surface.reset();
     std::printf("wrote %s: the editor, %d x %d\n", out.c_str(), width, height);
-    // Hand back Cairo's and fontconfig's caches, so that a sanitizer build sees a clean exit.
-    cairo_debug_reset_static_data();
-    FcFini();
+    releasePlotCaches();
     return 0;
 }

@@ -18,6 +18,7 @@ const char* const generalUsage =
     "  info                      prints what a host sees: names, parameters, programs\n"
     "  render [IN] OUT           puts an audio file (or a built-in test signal) through the reverb\n"
     "  impulse OUT [--png PLOT]  writes the impulse response, and a plot of it\n"
+    "  analyze [IN] [--json]     measures a response: decay per octave band, onset, IACC...\n"
     "  snapshot OUT.png          draws the plug-in's editor into a PNG\n"
     "  help [COMMAND]            this text, or a command's options\n"
     "The plug-in is ../vst/tessivane.so beside this program (or ../lib/vst/ when installed);\n"
@@ -33,6 +34,7 @@ const Command commands[] = {
     {"info", runInfo, infoUsage},
     {"render", runRender, renderUsage},
     {"impulse", runImpulse, impulseUsage},
+    {"analyze", runAnalyze, analyzeUsage},
 #ifdef TESSIVANE_TOOL_PLOT
     {"snapshot", runSnapshot, snapshotUsage},
 #endif

@@ -1,7 +1,9 @@
-#include "tools/PngFile.h"
+#include "tools/PlotFile.h"
 
 #include "tools/ToolError.h"
 
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-void writePngFile(cairo_surface_t* surface, const std::string& path)
+void writePlotFile(cairo_surface_t* surface, const std::string& path)
 {
     namespace fs = std::filesystem;
     struct stat target {};
@@ -18,7 +20,7 @@ void writePngFile(cairo_surface_t* surface, const std::string& path)
     fs::path folder = fs::path(path).parent_path();
     if (folder.empty())
         folder = ".";
-    std::string temporary = (folder / ".tessivane-png-XXXXXX").string();
+    std::string temporary = (folder / ".tessivane-plot-XXXXXX").string();
     const int fd = mkstemp(temporary.data());
     if (fd < 0)
         throw ToolError("cannot write into " + folder.string() + ": " + std::strerror(errno));
@@ -36,4 +38,10 @@ void writePngFile(cairo_surface_t* surface, const std::string& path)
         unlink(temporary.c_str());
         throw ToolError("cannot write " + path + ": " + std::strerror(error));
     }
+}
+
+void releasePlotCaches()
+{
+    cairo_debug_reset_static_data();
+    FcFini();
 }
