@@ -80,9 +80,14 @@ int run(std::vector<std::string> args)
     const std::string name = args[at];
     args.erase(args.begin() + static_cast<std::ptrdiff_t>(at));
     if (name == "help") {
-        const Command* command = args.empty() ? nullptr : findCommand(args[0]);
-        if (!args.empty() && !command)
-            throw ToolError("unknown command \"" + args[0] + "\" (see tessivane --help)",
+        // The command asked about is the next word that is no option (--plugin may stand first).
+        std::size_t topic = 0;
+        while (topic < args.size() && args[topic].starts_with("-"))
+            topic += args[topic] == "--plugin" ? 2 : 1;
+        const bool asked = topic < args.size();
+        const Command* command = asked ? findCommand(args[topic]) : nullptr;
+        if (asked && !command)
+            throw ToolError("unknown command \"" + args[topic] + "\" (see tessivane --help)",
                             ToolError::usageStatus);
         std::fputs(command ? command->usage : generalUsage, stdout);
         return 0;

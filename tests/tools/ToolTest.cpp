@@ -275,7 +275,7 @@ TEST_F(ToolTest, HelpListsTheCommandsAndTheirOptions)
 {
     const ToolRun general = tool({"--help"});
     EXPECT_EQ(general.status, 0);
-    for (const char* command : {"info", "render [IN] OUT", "impulse"})
+    for (const char* command : {"info", "render [IN] OUT", "impulse", "analyze", "snapshot"})
         EXPECT_NE(general.out.find(command), std::string::npos) << general.out;
     const ToolRun render = tool({"render", "--help"});
     EXPECT_EQ(render.status, 0);
@@ -283,6 +283,15 @@ TEST_F(ToolTest, HelpListsTheCommandsAndTheirOptions)
     const ToolRun none = tool({});
     EXPECT_EQ(none.status, 2);
     EXPECT_NE(none.err.find("usage: tessivane"), std::string::npos);
+    // `help COMMAND` wherever --plugin stands.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--plugin", FAKE_PLUGIN_PATH, "help", "render"},
+          std::vector<std::string>{"help", "--plugin", FAKE_PLUGIN_PATH, "render"}}) {
+        const ToolRun help = tool(args);
+        EXPECT_EQ(help.status, 0) << help.err;
+        EXPECT_NE(help.out.find("usage: tessivane render"), std::string::npos) << help.out;
+    }
+    EXPECT_EQ(tool({"help", "bogus"}).status, 2);
 }
 
 TEST_F(ToolTest, ImpulseWritesTheResponseAndItsPlot)
