@@ -32,6 +32,17 @@ double inverseCurve(VstInt32 parameter, double units) noexcept
     return (units - p.min) / span;
 }
 
+// How many decimals `v` needs to be written (0.2 needs 1, the float below it 9 or more); 9
+// stands for "many". Arithmetic only: this runs on the audio thread.
+int decimalPlaces(float v) noexcept
+{
+    double scale = 1.0;
+    for (int decimals = 0; decimals < 9; ++decimals, scale *= 10.0)
+        if (static_cast<float>(std::nearbyint(static_cast<double>(v) * scale) / scale) == v)
+            return decimals;
+    return 9;
+}
+
 } // namespace
 
 double portMinimum(VstInt32 parameter) noexcept
@@ -90,14 +101,25 @@ float normalisedValue(VstInt32 parameter, float value, float fallback) noexcept
     const double units = (limited - port(parameter).offset) / port(parameter).scale;
     const float nearest = static_cast<float>(inverseCurve(parameter, units));
 
-    // The float nearest to the exact inverse need not be the one that maps back closest.
+    // The float nearest to the exact inverse need not be the one that maps back closest, and
+    // where the curve is flat several floats map to the same port value: of those, take the one
+    // with the fewest decimals, which is the one a program or a user typed (0.2, not the float
+    // just below it).
     float best = nearest;
     double bestError = std::fabs(static_cast<double>(portValue(parameter, nearest)) - limited);
-    for (const float candidate : {std::nextafter(nearest, -1.0f), std::nextafter(nearest, 2.0f)}) {
-        const double error = std::fabs(static_cast<double>(portValue(parameter, candidate)) - limited);
-        if (error < bestError) {
-            best = candidate;
-            bestError = error;
+    int bestDecimals = decimalPlaces(nearest);
+    float below = nearest, above = nearest;
+    for (int step = 0; step < 2; ++step) {
+        below = std::nextafter(below, -1.0f);
+        above = std::nextafter(above, 2.0f);
+        for (const float candidate : {below, above}) {
+            const double error = std::fabs(static_cast<double>(portValue(parameter, candidate)) - limited);
+            const int decimals = decimalPlaces(candidate);
+            if (error < bestError || (error == bestError && decimals < bestDecimals)) {
+                best = candidate;
+                bestError = error;
+                bestDecimals = decimals;
+            }
         }
     }
     return best;
