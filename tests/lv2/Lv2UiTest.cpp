@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -163,6 +164,28 @@ TEST_F(Lv2UiTest, HostWithoutParentOrIdleIsRefused)
     const LV2_Feature* both[] = {&parent, &idleFeature, nullptr};
     EXPECT_EQ(descriptor->instantiate(descriptor, "urn:other:plugin", "/", &FakeHost::writePort, &host, &widget, both), nullptr);
     EXPECT_EQ(platform.windowCount(), 0);
+}
+
+// The real X11 platform with no X server to talk to: refused, not a crash.
+TEST(Lv2UiWithoutDisplay, IsRefused)
+{
+    const char* saved = std::getenv("DISPLAY");
+    const std::string previous = saved ? saved : "";
+    setenv("DISPLAY", ":4093", 1);  // no server there
+    UiPlatform::install(nullptr);
+    const LV2UI_Descriptor* descriptor = reverbUiDescriptor();
+    FakeHost host;
+    unsigned long parentWindow = 0x12345;
+    const LV2_Feature parent{LV2_UI__parent, reinterpret_cast<void*>(parentWindow)};
+    const LV2_Feature idleFeature{LV2_UI__idleInterface, nullptr};
+    const LV2_Feature* features[] = {&parent, &idleFeature, nullptr};
+    LV2UI_Widget widget = nullptr;
+    EXPECT_EQ(descriptor->instantiate(descriptor, kPluginUri, "/", &FakeHost::writePort, &host, &widget, features), nullptr);
+    EXPECT_TRUE(host.events.empty());
+    if (saved)
+        setenv("DISPLAY", previous.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
 }
 
 TEST_F(Lv2UiTest, EditorSitsInTheHostsWindowWithProgramZero)
