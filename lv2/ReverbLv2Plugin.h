@@ -31,9 +31,12 @@ public:
     ReverbLv2Plugin(const ReverbLv2Plugin&) = delete;
     ReverbLv2Plugin& operator=(const ReverbLv2Plugin&) = delete;
 
+    // [audio thread] A port's buffer, valid until it is connected again.
     void connectPort(std::uint32_t port, void* data) noexcept;
+    // [set-up thread] resume and suspend of the effect: history cleared, settings pushed.
     void activate();
     void deactivate();
+    // [audio thread] Ports first, then the block; never allocates, locks or waits.
     void run(std::uint32_t frames) noexcept;
 
     ReverbEffect& effect() noexcept { return *reverb; }

@@ -288,5 +288,21 @@ TEST(Lv2Tools, Lv2lsAndLv2infoReadTheBundle)
         << info;
 }
 
+// Each binary exports its descriptor and nothing else, so two plug-ins in one host never clash;
+// the DSP binary needs no X11 or Cairo, so a host may run it where there is no display.
+TEST(Lv2Tools, BinariesExportOnlyTheirDescriptors)
+{
+    const std::string bundle = std::string(TESSIVANE_LV2_DIR) + "/tessivane.lv2/";
+    auto exported = [](const std::string& binary) {
+        return runCommand("nm -D --defined-only '" + binary + "' | awk '{ print $3 }'");
+    };
+    EXPECT_EQ(exported(bundle + kDspBinary), "lv2_descriptor\n");
+    EXPECT_EQ(exported(bundle + kUiBinary), "lv2ui_descriptor\n");
+    const std::string needed = runCommand("readelf -d '" + bundle + kDspBinary + "'");
+    EXPECT_NE(needed.find("NEEDED"), std::string::npos) << needed;
+    EXPECT_EQ(needed.find("libX11"), std::string::npos) << needed;
+    EXPECT_EQ(needed.find("libcairo"), std::string::npos) << needed;
+}
+
 } // namespace
 } // namespace tessivane::lv2
