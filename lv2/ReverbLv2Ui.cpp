@@ -6,7 +6,6 @@
 #include "ui/UiFrame.h"
 #include "ui/platform/UiPlatform.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>

@@ -27,7 +27,7 @@
 namespace tessivane::lv2 {
 namespace {
 
-// Our bundle's folder first, then the system's for the LV2 specifications themselves.
+// Our bundle's folder first, then the system's, which holds the descriptions of LV2 itself.
 const std::string kLv2Path = std::string(TESSIVANE_LV2_DIR) + ":/usr/lib/lv2:/usr/local/lib/lv2";
 
 struct NodeDeleter {
