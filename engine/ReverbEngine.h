@@ -8,6 +8,7 @@
 #include "engine/ShelfFilter.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 namespace tessivane {
@@ -41,8 +42,18 @@ public:
     void setLowGain(float db);
     void setHighFreq(float hz);
     void setHighGain(float db);
-    void setWetGain(float gain) noexcept { wetGain.store(gain, std::memory_order_relaxed); }
-    void setDryGain(float gain) noexcept { dryGain.store(gain, std::memory_order_relaxed); }
+    // Gains that are not finite are ignored like the other setters' non-numbers: an infinite
+    // gain has no finite output to give.
+    void setWetGain(float gain) noexcept
+    {
+        if (std::isfinite(gain))
+            wetGain.store(gain, std::memory_order_relaxed);
+    }
+    void setDryGain(float gain) noexcept
+    {
+        if (std::isfinite(gain))
+            dryGain.store(gain, std::memory_order_relaxed);
+    }
 
     /// Host rate, Hz; above 87000 Hz the network runs at half of it. Rates that are not
     /// positive numbers are ignored. [parameter thread; not while processing]
@@ -52,7 +63,11 @@ public:
 
     // Kernels: left and right input, left and right output, frame count. The plain forms add
     // to the outputs, the replacing forms overwrite them; input and output may be the same
-    // array. A frame count of 0 or less does nothing. [audio thread]
+    // array. A frame count of 0 or less does nothing. An input sample that is not finite is
+    // taken as silence by the reverb and by the dry path alike, and outputs beyond the float
+    // range stay at the largest float, so the outputs are finite whatever the input and the
+    // settings (unless the host's own output values, which the plain forms add to, were not).
+    // [audio thread]
     void processOneBand(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) noexcept;
     void processLowSplit(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) noexcept;
     void processHighSplit(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) noexcept;
