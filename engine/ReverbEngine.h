@@ -56,7 +56,8 @@ public:
     }
 
     /// Host rate, Hz; above 87000 Hz the network runs at half of it. Rates that are not
-    /// positive numbers are ignored. [parameter thread; not while processing]
+    /// positive numbers are ignored. A failed allocation throws std::bad_alloc and leaves the
+    /// whole engine at its old rate. [not while processing]
     void setSampleRate(float hostRate);
     /// Erases all signal history; keeps every setting. [not while processing]
     void reset();
@@ -134,6 +135,7 @@ private:
         float right;
     };
 
+    void adoptRate(float hostRate);
     void applyDecayTimes();
     void sizePredelay(float rate);
     void placePredelayRead() noexcept;
