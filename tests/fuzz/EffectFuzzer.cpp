@@ -289,7 +289,7 @@ void EffectFuzzer::dispatchRandom()
     switch (opcode) {
     case effClose:
         // Rare: the effect goes and the next step makes a new one.
-        if (random_() % 20 != 0)
+        if (random_() % 4 != 0)
             return;
         note("effClose");
         closeEffect();
