@@ -3,6 +3,8 @@
 #include "vst2/PluginModule.h"
 #include "ui/platform/x11/X11Platform.h"
 
+#include <new>
+
 namespace {
 UiPlatform* installed = nullptr;
 const void* module = nullptr;
@@ -13,8 +15,10 @@ UiPlatform& UiPlatform::get() noexcept
     if (installed)
         return *installed;
     // Made on first use and never destroyed: its construction touches no X11, and the shared
-    // connection closes with the last window, not at unload.
-    static X11Platform* const x11 = new X11Platform;
+    // connection closes with the last window, not at unload. Static storage, so that the first
+    // use needs no memory (and cannot throw).
+    alignas(X11Platform) static unsigned char storage[sizeof(X11Platform)];
+    static X11Platform* const x11 = new (storage) X11Platform;
     return *x11;
 }
 
