@@ -16,18 +16,21 @@ namespace tessivane {
 /// The whole reverb: predelay, two shelves, the band splitter and per band (low, mid, high) an
 /// allpass diffuser feeding two decay tanks, A for the left and B for the right output.
 ///
-/// Threads: the kernels run on the audio thread, the setters on the parameter thread and may
-/// run while a kernel does. Construction, setSampleRate and reset allocate or erase storage and
-/// must not overlap a kernel (a host stops processing for them). Kernels never allocate, lock
-/// or call a transcendental function; a setter's new tap positions are adopted at the start of
-/// the next block.
+/// Threads: the settings have one owner, which calls the setters from one thread at a time.
+/// The effect calls them on the audio thread between blocks (and in its set-up while no audio
+/// runs), so that every block runs on whole designs. A setter may still overlap a kernel on
+/// another thread: each value reaches it whole and tap positions stay inside their buffers,
+/// but a block may then meet a design midway. Construction, setSampleRate and reset allocate
+/// or erase storage and must not overlap a kernel (a host stops processing for them). Kernels
+/// never allocate, lock or call a transcendental function; new tap positions are adopted at
+/// the start of the next block. At a fixed rate the setters allocate nothing either.
 class ReverbEngine {
 public:
     ReverbEngine();
     ReverbEngine(const ReverbEngine&) = delete;
     ReverbEngine& operator=(const ReverbEngine&) = delete;
 
-    // Setters. Values that are not numbers are ignored. [parameter thread]
+    // Setters. Values that are not numbers are ignored. [the settings' owner]
     void setDecayTime(float ms);      // mid band 60 dB decay time, 50..10000 ms
     void setDecayLow(float factor);   // low band factor on the decay time, 0.1..2.0
     void setDecayHigh(float factor);  // high band factor, 0.1..2.0
@@ -83,7 +86,7 @@ public:
     /// Longest predelay, ms.
     static constexpr float maxPredelayMs = 160.0f;
 
-    // Settings, in engineering units; parameter thread only.
+    // Settings, in engineering units; the settings' owner only.
     float decayTime = 0.0f;
     float decayLow = 0.0f;
     float decayHigh = 0.0f;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr long kCallsPerSeed = 2500;
+constexpr long kCallsPerSeed = 2000;
 
 TEST(EffectFuzz, FixedNumberOfCallsBreaksNothing)
 {

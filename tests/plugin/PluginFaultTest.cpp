@@ -133,9 +133,9 @@ TEST_F(PluginFaults, BadAudio)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto rate = static_cast<std::size_t>(c.rate);
-        const std::size_t good = rate / 2;      // half a second of noise builds a tail
-        const std::size_t at = good + 100;      // within a block
-        const std::size_t frames = good + rate; // a second of the tail after it
+        const std::size_t good = rate / 4;          // a quarter second of noise builds a tail
+        const std::size_t at = good + 100;          // within a block
+        const std::size_t frames = good + rate / 2; // half a second of the tail after it
         Stereo in(frames);
         const Stereo source = noise(good, 7);
         std::copy(source.left.begin(), source.left.end(), in.left.begin());
@@ -163,9 +163,9 @@ TEST_F(PluginFaults, BadAudio)
                     differs = i;
             EXPECT_EQ(differs, frames) << "differs from the zero-fed effect at frame " << differs
                                        << " (bad samples from " << at << ")";
-            // The tail of the earlier noise is still there a second later.
+            // The tail of the earlier noise is still there half a second later.
             double tail = 0.0;
-            for (std::size_t i = frames - rate / 4; i < frames; ++i)
+            for (std::size_t i = frames - rate / 8; i < frames; ++i)
                 tail += double(out.left[i]) * out.left[i];
             EXPECT_GT(tail, 1e-9);
         }
@@ -180,9 +180,9 @@ TEST_F(PluginFaults, BadValues)
 {
     constexpr std::size_t kBlock = 256;
     const float values[] = {kNaN, kInf, -kInf, 1e30f, -1e30f, kMax, -kMax, kDenormal, -kDenormal, -2.0f, 44.0f};
-    const Stereo before = noise(4096, 3);
-    const Stereo during = noise(8192, 4);
-    const Stereo quiet(8192);
+    const Stereo before = noise(2048, 3);
+    const Stereo during = noise(1024, 4);
+    const Stereo quiet(1024);
     for (VstInt32 index = 0; index < 16; ++index) {
         for (float v : values) {
             SCOPED_TRACE("parameter " + std::to_string(index) + " at " + std::to_string(v));

@@ -21,7 +21,8 @@ TEST(PluginSoak, TwoMinutesOfAutomationStayFiniteExactAndWithoutAllocation)
     auto library = PluginLibrary::open(TESSIVANE_PLUGIN_PATH, error);
     ASSERT_TRUE(library) << error;
     // Past the warm-up (every program once, 113 s) with a few dry probes after it.
-    const SoakResult r = runSoak(*library, 150.0, 22050.0f, 1);
+    // A low rate keeps it cheap under the sanitizers; the command runs at 48000 Hz.
+    const SoakResult r = runSoak(*library, 150.0, 8000.0f, 1);
     for (const std::string& f : r.faults)
         ADD_FAILURE() << f;
     EXPECT_GE(r.audioSeconds, 150.0);

@@ -141,7 +141,7 @@ TEST(ReverbEffectOwner, EveryChangeIsHeardAfterTheBlockItFollows)
 {
     constexpr std::size_t kBlock = 512;
     constexpr std::size_t kAfter = 4 * kBlock;
-    constexpr std::size_t kWarm = 44100; // a second of noise leaves a tail to change
+    constexpr std::size_t kWarm = 32768; // 0.74 s of noise: a tail that reaches the added taps
     const std::vector<float> in = noise(kWarm + kBlock + kAfter);
     const float changedTo[kNumParameters] = {0.5f, 0.9f, 0.9f, 0.2f, 0.7f, 0.9f, 1.0f, 1.0f,
                                              0.9f, 0.1f, 0.0f, 0.0f, 0.9f, 0.1f, 0.2f, 0.9f};
