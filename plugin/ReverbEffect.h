@@ -11,7 +11,10 @@
 // it at once) and marks it changed; the audio thread hands the changed values to the engine at
 // the start of the next block, and the set-up (construction, resume) hands over all of them
 // while no audio runs. So the engine's settings are only ever written by one thread at a time,
-// and a block runs on whole designs: the setters' work is done before its first sample.
+// and a block runs on whole designs: the setters' work is done before its first sample. That
+// work (shelf designs, crossover taps, decay gains) allocates nothing once the engine is set up
+// for its rate and costs a small part of a block even when every setting changes at once
+// (bench/EngineBench.cpp, blockStart), so it needs no second, prepared copy of the settings.
 
 #include "plugin/ReverbProgram.h"
 #include "vst2/AudioEffectX.h"
