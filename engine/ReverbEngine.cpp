@@ -1,5 +1,6 @@
 #include "engine/ReverbEngine.h"
 
+#include "engine/SampleGuard.h"
 #include "engine/TimeConversion.h"
 
 #include <algorithm>
@@ -81,7 +82,20 @@ void ReverbEngine::setSampleRate(float newHostRate)
         return;
     if (!(newHostRate > 0.0f && newHostRate <= maxHostRate))
         return;
+    const float old = hostRate;
+    try {
+        adoptRate(newHostRate);
+    } catch (...) {
+        // Every part grows its storage before it changes, and storage only grows: going back
+        // to the old rate allocates nothing and leaves the whole engine at it.
+        if (old > 0.0f)
+            adoptRate(old);
+        throw;
+    }
+}
 
+void ReverbEngine::adoptRate(float newHostRate)
+{
     hostRate = newHostRate;
     halfRate = newHostRate > halfRateAbove;
     rate = halfRate ? newHostRate * 0.5f : newHostRate;
@@ -353,24 +367,24 @@ void ReverbEngine::run(const float* inL, const float* inR, float* outL, float* o
 
     for (int32_t i = 0; i < frames; ++i) {
         // Both inputs are read before either output is written: the arrays may be shared.
-        const float l = inL[i];
-        const float r = inR[i];
+        const float l = usableSample(inL[i]);
+        const float r = usableSample(inR[i]);
         double wetL;
         double wetR;
         if (!halfRate) {
-            const WetPair y = engineStep<bands>(l + r);
+            const WetPair y = engineStep<bands>(usableSample(l + r));
             wetL = y.left;
             wetR = y.right;
         } else if (!oddPhase) {
             // First frame of a pair: keep its input, play the last engine value.
-            stashedSum = l + r;
+            stashedSum = usableSample(l + r);
             oddPhase = true;
             wetL = heldWetLeft;
             wetR = heldWetRight;
         } else {
             // Second frame: the engine runs on the pair's mean; interpolate to the new value.
             const double sum = static_cast<double>(l) + r + stashedSum;
-            const WetPair y = engineStep<bands>(static_cast<float>(sum * 0.5));
+            const WetPair y = engineStep<bands>(usableSample(static_cast<float>(sum * 0.5)));
             wetL = 0.5 * (static_cast<double>(heldWetLeft) + y.left);
             wetR = 0.5 * (static_cast<double>(heldWetRight) + y.right);
             heldWetLeft = y.left;
@@ -380,11 +394,11 @@ void ReverbEngine::run(const float* inL, const float* inR, float* outL, float* o
         const double mixL = dry * l + wet * wetL;
         const double mixR = dry * r + wet * wetR;
         if constexpr (replacing) {
-            outL[i] = static_cast<float>(mixL);
-            outR[i] = static_cast<float>(mixR);
+            outL[i] = saturatedSample(mixL);
+            outR[i] = saturatedSample(mixR);
         } else {
-            outL[i] = static_cast<float>(outL[i] + mixL);
-            outR[i] = static_cast<float>(outR[i] + mixR);
+            outL[i] = saturatedSample(outL[i] + mixL);
+            outR[i] = saturatedSample(outR[i] + mixR);
         }
     }
 }
