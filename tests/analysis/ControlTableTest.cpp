@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,9 @@ struct Row {
     unsigned keep;
     std::vector<std::size_t> steadyBands; // bands whose T30 must not move
 };
+
+// Test names and failure messages show the row by its name, not its bytes.
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
 
 Settings same(Settings s) { return s; }
 std::function<Settings(Settings)> setting(int parameter, float value)
