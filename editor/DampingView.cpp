@@ -2,20 +2,14 @@
 
 #include "editor/GraphAxes.h"
 #include "editor/GraphColors.h"
-#include "editor/ViewClip.h"
 #include "ui/UiCanvas.h"
 
 using graph_axes::floorToPixel;
 
 DampingView::DampingView(const UiRect& viewSize, UiBitmap* bitmap) : GraphView(viewSize, bitmap) {}
 
-void DampingView::draw(UiCanvas* canvas)
+void DampingView::drawGraph(UiCanvas& canvas)
 {
-    if (!canvas)
-        return;
-    ViewClip clip(*canvas, size);
-    canvas->setLineWidth(1);
-
     const int width = size.width();
     const int height = size.height();
     const int left = size.left;
@@ -53,11 +47,11 @@ void DampingView::draw(UiCanvas* canvas)
     points[n + 2] = UiPoint(first.h, size.bottom);
     points[n + 3] = first;
 
-    drawBackground(*canvas);
-    canvas->setFillColor(graph_colors::kFill);
-    canvas->fillPolygon(points, n + 4);
-    canvas->setStrokeColor(graph_colors::kLine);
-    canvas->drawPolyline(points, n + 1);
+    drawBackground(canvas);
+    canvas.setFillColor(graph_colors::kFill);
+    canvas.fillPolygon(points, n + 4);
+    canvas.setStrokeColor(graph_colors::kLine);
+    canvas.drawPolyline(points, n + 1);
 
-    drawLabel(*canvas, "Damping (Hz)", 70);
+    drawLabel(canvas, "Damping (Hz)", 70);
 }

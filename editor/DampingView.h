@@ -13,7 +13,6 @@ public:
 
     DampingView(const UiRect& size, UiBitmap* background);
 
-    void draw(UiCanvas* canvas) override;
 
     float lowCrossover = 1000.0f;   // Hz
     float highCrossover = 10000.0f; // Hz
@@ -21,6 +20,9 @@ public:
     float highDecay = 1.0f;         // multiplier
     bool highBandOn = false;
     bool lowBandOn = false;
+
+protected:
+    void drawGraph(UiCanvas& canvas) override;
 
 private:
     UiPoint points[kPointCapacity]{};

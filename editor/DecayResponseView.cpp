@@ -2,7 +2,6 @@
 
 #include "editor/GraphAxes.h"
 #include "editor/GraphColors.h"
-#include "editor/ViewClip.h"
 #include "ui/UiCanvas.h"
 
 #include <cstdint>
@@ -31,13 +30,8 @@ DecayResponseView::DecayResponseView(const UiRect& viewSize, UiBitmap* bitmap)
 {
 }
 
-void DecayResponseView::draw(UiCanvas* canvas)
+void DecayResponseView::drawGraph(UiCanvas& canvas)
 {
-    if (!canvas)
-        return;
-    ViewClip clip(*canvas, size);
-    canvas->setLineWidth(1);
-
     const int width = size.width();
     const int height = size.height();
     const int last = size.right - 1;
@@ -84,15 +78,15 @@ void DecayResponseView::draw(UiCanvas* canvas)
     points[5] = UiPoint(start, size.bottom);
     points[6] = UiPoint(start, floorRow);
 
-    drawBackground(*canvas);
-    canvas->setFillColor(envelope);
-    canvas->fillPolygon(points, 7);
-    canvas->setStrokeColor(graph_colors::kLine);
-    canvas->drawPolyline(points, 4);
+    drawBackground(canvas);
+    canvas.setFillColor(envelope);
+    canvas.fillPolygon(points, 7);
+    canvas.setStrokeColor(graph_colors::kLine);
+    canvas.drawPolyline(points, 4);
 
     // The direct sound: the two leftmost columns from its level down.
-    canvas->setFillColor(graph_colors::kMarker);
-    canvas->fillRect(UiRect(size.left - 1, yDry - 1, size.left + 2, size.bottom));
+    canvas.setFillColor(graph_colors::kMarker);
+    canvas.fillRect(UiRect(size.left - 1, yDry - 1, size.left + 2, size.bottom));
 
-    drawLabel(*canvas, "Time Response (ms)", 120);
+    drawLabel(canvas, "Time Response (ms)", 120);
 }

@@ -14,13 +14,15 @@ public:
 
     DecayResponseView(const UiRect& size, UiBitmap* background);
 
-    void draw(UiCanvas* canvas) override;
 
     float predelay = 20.0f;    // ms
     float decayTime = 500.0f;  // ms
     float quality = 0.2f;      // normalised; stored, not drawn
     float density = 0.8f;      // normalised
     float mix = 0.5f;          // normalised
+
+protected:
+    void drawGraph(UiCanvas& canvas) override;
 
 private:
     UiPoint points[kPointCapacity]{};

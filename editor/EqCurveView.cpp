@@ -2,7 +2,6 @@
 
 #include "editor/GraphAxes.h"
 #include "editor/GraphColors.h"
-#include "editor/ViewClip.h"
 #include "ui/UiCanvas.h"
 
 #include <cmath>
@@ -70,13 +69,8 @@ double EqCurveView::highShelf(double x, double centre, double gain) noexcept
     return gain;
 }
 
-void EqCurveView::draw(UiCanvas* canvas)
+void EqCurveView::drawGraph(UiCanvas& canvas)
 {
-    if (!canvas)
-        return;
-    ViewClip clip(*canvas, size);
-    canvas->setLineWidth(1);
-
     const int width = size.width();
     const int height = size.height();
     const double lx = graph_axes::frequencyPosition(lowFreq) - 0.01;
@@ -95,7 +89,7 @@ void EqCurveView::draw(UiCanvas* canvas)
             points[n++] = UiPoint(size.left + i, y);
     }
 
-    drawBackground(*canvas);
+    drawBackground(canvas);
 
     if (n > 0) {
         const UiPoint first = points[0];
@@ -104,28 +98,28 @@ void EqCurveView::draw(UiCanvas* canvas)
         points[n + 1] = UiPoint(last.h + 1, size.bottom);
         points[n + 2] = UiPoint(first.h, size.bottom);
         points[n + 3] = first;
-        canvas->setFillColor(graph_colors::kFill);
-        canvas->fillPolygon(points.get(), n + kClosingPoints);
+        canvas.setFillColor(graph_colors::kFill);
+        canvas.fillPolygon(points.get(), n + kClosingPoints);
     }
 
     for (int i = 0; i < width; i += 2)
-        canvas->drawPoint(UiPoint(size.left + i, y0), graph_colors::kReference);
+        canvas.drawPoint(UiPoint(size.left + i, y0), graph_colors::kReference);
 
     if (n > 0) {
-        canvas->setStrokeColor(graph_colors::kLine);
-        canvas->drawPolyline(points.get(), n + 1);
+        canvas.setStrokeColor(graph_colors::kLine);
+        canvas.drawPolyline(points.get(), n + 1);
     }
 
     // Each marker sits at its centre frequency and half its gain, where that shelf alone passes.
-    canvas->setFillColor(graph_colors::kMarker);
+    canvas.setFillColor(graph_colors::kMarker);
     const auto marker = [&](double centre, double gain) {
         const int mx = graph_axes::truncToPixel(size.left + width * centre);
         const int my = graph_axes::truncToPixel(size.bottom - std::floor((0.5 * gain + kDbBelowZero) * ys));
         if (mx + 1 < size.right && mx - 1 >= size.left && my + 1 < size.bottom && my - 1 >= size.top)
-            canvas->fillRect(UiRect(mx - 2, my - 2, mx + 2, my + 2));
+            canvas.fillRect(UiRect(mx - 2, my - 2, mx + 2, my + 2));
     };
     marker(lx, lowGain);
     marker(hx, highGain);
 
-    drawLabel(*canvas, "Equalizer (Hz)", 70);
+    drawLabel(canvas, "Equalizer (Hz)", 70);
 }

@@ -13,7 +13,6 @@ public:
     // Allocates the point buffer once.
     EqCurveView(const UiRect& size, UiBitmap* background);
 
-    void draw(UiCanvas* canvas) override;
 
     // Each marks the view dirty only when the value changes.
     void setLowFreq(float hz) noexcept;
@@ -29,6 +28,9 @@ public:
     // One shelf's share of the gain at axis position x (0..1), centre `centre` on that axis.
     static double lowShelf(double x, double centre, double gain) noexcept;
     static double highShelf(double x, double centre, double gain) noexcept;
+
+protected:
+    void drawGraph(UiCanvas& canvas) override;
 
 private:
     static void store(float& member, float value, EqCurveView& view) noexcept;

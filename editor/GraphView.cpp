@@ -1,6 +1,7 @@
 #include "editor/GraphView.h"
 
 #include "editor/GraphColors.h"
+#include "editor/ViewClip.h"
 #include "ui/UiBitmap.h"
 #include "ui/UiCanvas.h"
 
@@ -14,6 +15,15 @@ GraphView::~GraphView()
 {
     if (background)
         background->release();
+}
+
+void GraphView::draw(UiCanvas* canvas)
+{
+    if (!canvas)
+        return;
+    ViewClip clip(*canvas, size);
+    canvas->setLineWidth(1);
+    drawGraph(*canvas);
 }
 
 void GraphView::drawBackground(UiCanvas& canvas)

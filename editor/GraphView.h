@@ -1,7 +1,8 @@
 #pragma once
 
-// What the three graph screens share: the panel picture they draw over (the part under their own
-// rectangle erases the previous curve) and their label in the top left corner. [editor thread]
+// What the three graph screens share: drawing held inside their own rectangle with a one-pixel
+// pen, the panel picture they draw over (the part under their rectangle erases the previous
+// curve) and their label in the top left corner. [editor thread]
 
 #include "ui/UiView.h"
 
@@ -13,7 +14,12 @@ public:
     GraphView(const UiRect& size, UiBitmap* background);
     ~GraphView() override;
 
+    // Clips to the view and sets the pen, then draws the graph.
+    void draw(UiCanvas* canvas) final;
+
 protected:
+    virtual void drawGraph(UiCanvas& canvas) = 0;
+
     // The panel's pixels under the view.
     void drawBackground(UiCanvas& canvas);
     // `text` in the labels' blue, in the view's top left `width` x 12 pixels.
