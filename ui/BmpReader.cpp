@@ -28,9 +28,21 @@ bool knownHeaderSize(std::uint32_t size) noexcept
 
 }  // namespace
 
-bool bmp_reader::decode(const std::uint8_t* data, std::size_t size, BmpImage& image)
+namespace {
+
+// What the checks found: everything the pixel loop needs.
+struct Layout {
+    int width = 0;
+    int height = 0;
+    std::uint32_t bits = 0;
+    bool topDown = false;
+    std::uint64_t dataOffset = 0;
+    std::uint64_t rowBytes = 0;
+    std::uint32_t palette[256] = {};
+};
+
+bool parse(const std::uint8_t* data, std::size_t size, Layout& layout) noexcept
 {
-    image = BmpImage{};
     if (!data || size < kFileHeaderSize + 12 || data[0] != 'B' || data[1] != 'M')
         return false;
     const std::uint64_t dataOffset = u32(data + 10);
@@ -66,13 +78,12 @@ bool bmp_reader::decode(const std::uint8_t* data, std::size_t size, BmpImage& im
     if (topDown)
         height = -height;
     if (planes != 1 || compression != kCompressionNone || width <= 0 || height <= 0 ||
-        width > kMaxSide || height > kMaxSide)
+        width > bmp_reader::kMaxSide || height > bmp_reader::kMaxSide)
         return false;
     if (bits != 4 && bits != 8 && bits != 24)
         return false;
 
     // Palette: right after the header, as many entries as used (all when 0), at most 2^bits.
-    std::uint32_t palette[256] = {};
     if (bits <= 8) {
         const std::uint64_t maxColors = std::uint64_t{1} << bits;
         if (colorsUsed == 0)
@@ -84,7 +95,7 @@ bool bmp_reader::decode(const std::uint8_t* data, std::size_t size, BmpImage& im
         if (paletteEnd > size || paletteEnd > dataOffset)
             return false;
         for (std::uint64_t i = 0; i < colorsUsed; ++i)
-            palette[i] = bgr(data + paletteStart + i * paletteEntrySize);
+            layout.palette[i] = bgr(data + paletteStart + i * paletteEntrySize);
     }
 
     // Pixel rows: each padded to 4 bytes, bottom row first unless the height is negative.
@@ -94,15 +105,44 @@ bool bmp_reader::decode(const std::uint8_t* data, std::size_t size, BmpImage& im
         pixelBytes > size - dataOffset)
         return false;
 
-    const int w = static_cast<int>(width);
-    const int ht = static_cast<int>(height);
+    layout.width = static_cast<int>(width);
+    layout.height = static_cast<int>(height);
+    layout.bits = bits;
+    layout.topDown = topDown;
+    layout.dataOffset = dataOffset;
+    layout.rowBytes = rowBytes;
+    return true;
+}
+
+}  // namespace
+
+bool bmp_reader::inspect(const std::uint8_t* data, std::size_t size, int& width, int& height) noexcept
+{
+    Layout layout;
+    width = height = 0;
+    if (!parse(data, size, layout))
+        return false;
+    width = layout.width;
+    height = layout.height;
+    return true;
+}
+
+bool bmp_reader::decode(const std::uint8_t* data, std::size_t size, BmpImage& image)
+{
+    image = BmpImage{};
+    Layout layout;
+    if (!parse(data, size, layout))
+        return false;
+    const int w = layout.width;
+    const int ht = layout.height;
+    const std::uint32_t* const palette = layout.palette;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(ht));
     for (int y = 0; y < ht; ++y) {
-        const int fileRow = topDown ? y : ht - 1 - y;
-        const std::uint8_t* row = data + dataOffset + static_cast<std::uint64_t>(fileRow) * rowBytes;
+        const int fileRow = layout.topDown ? y : ht - 1 - y;
+        const std::uint8_t* row = data + layout.dataOffset + static_cast<std::uint64_t>(fileRow) * layout.rowBytes;
         std::uint32_t* out = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
         for (int x = 0; x < w; ++x) {
-            switch (bits) {
+            switch (layout.bits) {
             case 4: {
                 const std::uint8_t pair = row[x / 2];
                 out[x] = palette[x % 2 == 0 ? pair >> 4 : pair & 0x0f];

@@ -18,6 +18,8 @@ namespace bmp_reader {
 // The largest width or height accepted.
 inline constexpr int kMaxSide = 16384;
 
+// Checks `size` bytes as decode does and gives the image's size, without decoding the pixels.
+bool inspect(const std::uint8_t* data, std::size_t size, int& width, int& height) noexcept;
 // Decodes `size` bytes; false (and `image` empty) when they are not a BMP we read.
 bool decode(const std::uint8_t* data, std::size_t size, BmpImage& image);
 }  // namespace bmp_reader

@@ -5,15 +5,37 @@
 #include "ui/UiColor.h"
 #include "ui/UiResource.h"
 
+#include <new>
+
 UiBitmap::UiBitmap(int id) : resourceId(id)
 {
     const UiResource* resource = uiFindResource(id & 0xffff);
-    BmpImage image;
-    if (!resource || !bmp_reader::decode(resource->data, resource->size, image))
+    int w = 0;
+    int h = 0;
+    if (!resource || !bmp_reader::inspect(resource->data, resource->size, w, h))
         return;
-    width = image.width;
-    height = image.height;
-    pixels = std::move(image.pixels);
+    width = w;
+    height = h;
+    resourceData = resource->data;
+    resourceSize = resource->size;
+    loaded = true;
+}
+
+bool UiBitmap::ensurePixels() const noexcept
+{
+    if (!pixels.empty())
+        return true;
+    if (!loaded || !resourceData)
+        return false;
+    try {
+        BmpImage image;
+        if (!bmp_reader::decode(resourceData, resourceSize, image))
+            return false;
+        pixels = std::move(image.pixels);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
 UiBitmap::UiBitmap(int w, int h, const std::uint32_t* source)
@@ -23,6 +45,7 @@ UiBitmap::UiBitmap(int w, int h, const std::uint32_t* source)
     width = w;
     height = h;
     pixels.assign(source, source + static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    loaded = true;
 }
 
 void UiBitmap::release() noexcept
@@ -35,7 +58,7 @@ void UiBitmap::release() noexcept
 
 std::uint32_t UiBitmap::pixelAt(int x, int y) const noexcept
 {
-    if (x < 0 || y < 0 || x >= width || y >= height)
+    if (x < 0 || y < 0 || x >= width || y >= height || !ensurePixels())
         return 0;
     return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                   static_cast<std::size_t>(x)];
@@ -43,14 +66,14 @@ std::uint32_t UiBitmap::pixelAt(int x, int y) const noexcept
 
 void UiBitmap::draw(UiCanvas* canvas, const UiRect& rect, UiPoint source)
 {
-    if (!canvas || pixels.empty())
+    if (!canvas || !ensurePixels())
         return;
     canvas->copyPixels(rect, pixels.data(), width, height, width, source, nullptr);
 }
 
 void UiBitmap::drawTransparent(UiCanvas* canvas, const UiRect& rect, UiPoint source)
 {
-    if (!canvas || pixels.empty())
+    if (!canvas || !ensurePixels())
         return;
     if (mask.empty())
         buildMask();

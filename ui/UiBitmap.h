@@ -3,7 +3,8 @@
 // A picture loaded from the bitmap resources embedded in the library, shared by reference
 // count (1 at creation; the holder that lets go calls release, reaching 0 destroys it). A
 // resource that is missing or cannot be read gives a 0 x 0 bitmap that draws nothing.
-// [editor thread]
+// A resource's pixels are decoded when first drawn or read, so that the many instances of a
+// plug-in whose editors stay closed hold only the resource's size. [editor thread]
 
 #include "ui/UiPoint.h"
 #include "ui/UiRect.h"
@@ -31,7 +32,7 @@ public:
     int getResourceId() const noexcept { return resourceId; }
     int getWidth() const noexcept { return width; }
     int getHeight() const noexcept { return height; }
-    bool isLoaded() const noexcept { return !pixels.empty(); }
+    bool isLoaded() const noexcept { return loaded; }
     // Whether a transparent drawing has built the mask yet (it is built once).
     bool hasMask() const noexcept { return !mask.empty(); }
     // The pixel at (x, y), 0x00RRGGBB; 0 outside.
@@ -44,12 +45,18 @@ public:
 
 private:
     ~UiBitmap() = default;
+    // The pixels, decoded from the resource on first use; false when there are none (or the
+    // memory for them cannot be had).
+    bool ensurePixels() const noexcept;
     void buildMask();
 
     int resourceId = 0;
     int refCount = 1;
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> pixels;
+    bool loaded = false;
+    const std::uint8_t* resourceData = nullptr;
+    std::size_t resourceSize = 0;
+    mutable std::vector<std::uint32_t> pixels;
     std::vector<std::uint8_t> mask;  // 1 where the pixel is left out
 };
