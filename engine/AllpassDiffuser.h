@@ -61,6 +61,9 @@ public:
         return u;
     }
 
+    /// The six stage gains as last adopted. [audio thread]
+    const float* adoptedGains() const noexcept { return activeGains.data(); }
+
     /// Erases the history. [not while processing]
     void clear() noexcept { buffer.clear(); }
 

@@ -91,6 +91,21 @@ public:
         return static_cast<float>(y);
     }
 
+    // What syncTaps adopted last. [audio thread]
+    int32_t tapsInUse() const noexcept { return activeCount; }
+    const float* adoptedGains() const noexcept { return activeGains.data(); }
+    float adoptedEndGain() const noexcept { return activeEndGain; }
+
+    /// Moves the taps in use, the recirculation and the write cursor on by n samples, as n calls
+    /// of process do. [audio thread]
+    void stepCursors(int32_t n) noexcept
+    {
+        for (int32_t i = 0; i < activeCount; ++i)
+            taps[i].cursor.stepBack(n);
+        end.stepBack(n);
+        write.stepBack(n);
+    }
+
     /// Erases the history. [not while processing]
     void clear() noexcept { buffer.clear(); }
 

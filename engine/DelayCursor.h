@@ -38,6 +38,17 @@ public:
             --position;
     }
 
+    /// Moves back n floats (n >= 0), as n calls of step do.
+    void stepBack(std::int32_t n) noexcept
+    {
+        const std::int32_t size = buffer->size;
+        if (n >= size)
+            n %= size;
+        position -= n;
+        if (position < buffer->data)
+            position += size;
+    }
+
     float read() const noexcept { return *position; }
     void write(float value) noexcept { *position = value; }
 

@@ -43,6 +43,9 @@ public:
         return out;
     }
 
+    /// b0, b1, b2, a1, a2 as last adopted. [audio thread]
+    const std::array<float, 5>& adopted() const noexcept { return active; }
+
     /// Zeroes the state. [not while processing]
     void reset() noexcept { x1 = x2 = y1 = y2 = 0.0f; }
 
