@@ -48,10 +48,15 @@ public:
     void setQuality(float q);
 
     /// Adopts the published gains, and re-places the taps (and the recirculation) whose
-    /// published delays changed, and those that came into use, since the last call.
-    /// [audio thread, at a block boundary]
+    /// published delays changed, and those that came into use, since the last call; nothing
+    /// when nothing was published since. [audio thread, at a block boundary]
     void syncTaps() noexcept
     {
+        const uint32_t version = published.load(std::memory_order_acquire);
+        if (version == adoptedVersion)
+            return;
+        adoptedVersion = version;
+        alignTaps();
         const int32_t n = clampCount(tapCount.load(std::memory_order_relaxed));
         for (int32_t i = 0; i < n; ++i) {
             activeGains[i] = taps[i].gain.load(std::memory_order_relaxed);
@@ -63,17 +68,21 @@ public:
             }
         }
         activeCount = n;
+        for (int32_t i = 0; i < n; ++i)
+            tapDistances[i] = clampDelay(placedDelays[i]);
         activeEndGain = endGain.load(std::memory_order_relaxed);
         const int32_t e = endDelay.load(std::memory_order_relaxed);
         if (e != placedEnd) {
             end.placeAfter(write, clampDelay(e));
             placedEnd = e;
         }
+        measureRun();
     }
 
     /// One sample: recirculate, then sum the taps in use. [audio thread]
     float process(float x) noexcept
     {
+        alignTaps();
         const double e = end.read();
         const float f = guardDenormal(x + static_cast<double>(activeEndGain) * e);
         write.write(f);
@@ -83,7 +92,7 @@ public:
         double y = f;
         for (int32_t i = 0; i < activeCount; ++i) {
             float*& p = taps[i].cursor.position;
-            y += static_cast<double>(activeGains[i]) * *p;
+            y += activeGains[i] * *p;
             p = p == first ? lastFloat : p - 1;
         }
         end.step();
@@ -93,17 +102,27 @@ public:
 
     // What syncTaps adopted last. [audio thread]
     int32_t tapsInUse() const noexcept { return activeCount; }
-    const float* adoptedGains() const noexcept { return activeGains.data(); }
+    const double* adoptedGains() const noexcept { return activeGains.data(); }
+    /// Distance of each tap in use from `write`; 16 zeros follow the last tap. [audio thread]
+    const int32_t* adoptedDistances() const noexcept { return tapDistances.data(); }
     float adoptedEndGain() const noexcept { return activeEndGain; }
+    /// Longest run of samples a block kernel may take in one go: within it the recirculation
+    /// reads only what was stored before the run, and no store overwrites what a later read of
+    /// the run needs.
+    int32_t longestRun() const noexcept { return runLimit; }
 
-    /// Moves the taps in use, the recirculation and the write cursor on by n samples, as n calls
-    /// of process do. [audio thread]
-    void stepCursors(int32_t n) noexcept
+    /// Every cursor steps once per sample, so a tap keeps the distance from `write` at which it
+    /// was placed. The block kernels therefore move only `write` and `end` and leave the taps
+    /// behind; alignTaps brings their cursors to where process would have left them. process
+    /// and syncTaps do so first. [audio thread]
+    void leaveTapsBehind() noexcept { tapsBehind = true; }
+    void alignTaps() noexcept
     {
+        if (!tapsBehind)
+            return;
         for (int32_t i = 0; i < activeCount; ++i)
-            taps[i].cursor.stepBack(n);
-        end.stepBack(n);
-        write.stepBack(n);
+            taps[i].cursor.placeAfter(write, tapDistances[i]);
+        tapsBehind = false;
     }
 
     /// Erases the history. [not while processing]
@@ -125,10 +144,14 @@ public:
     /// Distance of tap i, and of the recirculation, from `write`, samples.
     std::array<std::atomic<int32_t>, maxTaps> tapDelays {};
     std::atomic<int32_t> endDelay {0};
+    // Counts the sets computeTaps published; released after the set, so that syncTaps, which
+    // acquires it, sees values at least as new as the count.
+    std::atomic<uint32_t> published {0};
 
 private:
     void computeTaps();
     void placeAll() noexcept;
+    void measureRun() noexcept;
     static int32_t clampCount(int32_t n) noexcept
     {
         return n < minTaps ? minTaps : (n > maxTaps ? maxTaps : n);
@@ -140,10 +163,15 @@ private:
 
     // Audio thread: what syncTaps adopted last.
     std::array<int32_t, maxTaps> placedDelays {};
-    std::array<float, maxTaps> activeGains {};
+    std::array<double, maxTaps> activeGains {};  // the float gains, as doubles
+    // Padded with zeros: the block kernels read whole vectors of them.
+    std::array<int32_t, maxTaps + 16> tapDistances {};
     int32_t placedEnd = 0;
     int32_t activeCount = 0;
     float activeEndGain = 0.0f;
+    uint32_t adoptedVersion = ~0u;
+    int32_t runLimit = 1;
+    bool tapsBehind = false;
 };
 
 }  // namespace tessivane

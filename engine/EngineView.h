@@ -32,23 +32,29 @@ struct ShelfView {
 };
 
 /// Six allpass stages in one ring: stage 1 stores at `write`, stage k reads at taps[k - 1] and
-/// stage k + 1 stores there.
+/// stage k + 1 stores there. The positions are the cursors' own, which the kernel moves on. No
+/// run longer than `longestRun` may be taken in one go.
 struct DiffuserView {
     RingView ring;
-    int32_t write;
-    int32_t taps[6];
+    float** write;
+    float** taps[6];
     const float* gains;
+    int32_t longestRun;
 };
 
-/// The recirculation reads at `end`, stores at `write`; `count` taps read at taps[i].
+/// The recirculation reads at `end`, stores at `write`; `count` taps read at their distances
+/// after `write` (followed by 16 zeros). `write` and `end` are the cursors' own positions, which the kernel moves on
+/// (the taps follow from `write`). Gains are the float gains as doubles. No run longer than
+/// `longestRun` may be taken in one go.
 struct TankView {
     RingView ring;
-    int32_t write;
-    int32_t end;
-    float endGain;
+    float** write;
+    float** end;
+    const int32_t* distances;
     int32_t count;
-    int32_t taps[44];
-    const float* gains;
+    double endGain;
+    const double* gains;
+    int32_t longestRun;
 };
 
 /// The direct FIR: `count` coefficients over the inputs delayed by `offset`, from a ring of

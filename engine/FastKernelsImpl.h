@@ -179,9 +179,9 @@ struct Stretch {
     int32_t start;  // > -size
 };
 
-inline Stretch stretchOf(const RingView& ring, int32_t position, int32_t n) noexcept
+inline Stretch stretchOf(const RingView& ring, const float* position, int32_t n) noexcept
 {
-    return {ring.data, ring.size, position - n + 1};
+    return {ring.data, ring.size, static_cast<int32_t>(position - ring.data) - n + 1};
 }
 
 // The first element that lies at the start of the ring, when the stretch wraps within the run.
@@ -216,11 +216,11 @@ inline void forPieces(const Stretch (&stretches)[N], int32_t n, Piece&& piece)
     }
 }
 
-inline void moveBack(int32_t& position, int32_t n, int32_t size) noexcept
+// A cursor's position n samples on (n < size): back n floats, wrapped once.
+inline void moveBack(float*& position, const RingView& ring, int32_t n) noexcept
 {
-    position -= n;
-    if (position < 0)
-        position += size;
+    const int32_t at = static_cast<int32_t>(position - ring.data) - n;
+    position = ring.data + (at < 0 ? at + ring.size : at);
 }
 
 // Copies n floats (n <= size) from the ring, starting at index `from` (any integer).
@@ -373,36 +373,58 @@ void runDelay(DelayView& d, const float* x, float* y, int32_t n) noexcept
     d.newest = wrapIndex(d.newest - n, size);
 }
 
-// Both shelves, one sample after the other: the low shelf's output is the high shelf's input.
+// The shelves one sample at a time, as the recursion demands, but both in one pair of lanes:
+// lane 0 runs the low shelf at sample t while lane 1 runs the high shelf at t - 1, on the low
+// shelf's output of the step before. The pairs of each step are kept for the two after it.
 void runShelves(ShelfView& low, ShelfView& high, float* a, int32_t n) noexcept
 {
+    using Pair = double __attribute__((vector_size(16)));
+    using PairMask = long long __attribute__((vector_size(16)));
+    using FloatPair = float __attribute__((vector_size(8)));
+    auto roundTrip = [](Pair v) {
+        // The guard, then through float and back, both lanes.
+        const Pair magnitude = (Pair)((PairMask)v & (PairMask {} + 0x7fffffffffffffffLL));
+        const PairMask tiny = (PairMask)(magnitude < Pair {denormalBound, denormalBound});
+        const FloatPair f = __builtin_convertvector((Pair)((PairMask)v & ~tiny), FloatPair);
+        return Pair {static_cast<double>(f[0]), static_cast<double>(f[1])};
+    };
+    auto sample = [&](int32_t t) -> double { return a[n - 1 - t]; };
+
     const double lb0 = low.b0, lb1 = low.b1, lb2 = low.b2, la1 = low.a1, la2 = low.a2;
     const double hb0 = high.b0, hb1 = high.b1, hb2 = high.b2, ha1 = high.a1, ha2 = high.a2;
-    double lx1 = low.x1, lx2 = low.x2, ly1 = low.y1, ly2 = low.y2;
-    double hx1 = high.x1, hx2 = high.x2, hy1 = high.y1, hy2 = high.y2;
-    for (int32_t j = n - 1; j >= 0; --j) {
-        const double x = a[j];
-        const float e = guardOne(lb0 * x + lb1 * lx1 + lb2 * lx2 - la1 * ly1 - la2 * ly2);
-        lx2 = lx1;
-        lx1 = x;
-        ly2 = ly1;
-        ly1 = e;
-        const double ed = e;
-        const float q = guardOne(hb0 * ed + hb1 * hx1 + hb2 * hx2 - ha1 * hy1 - ha2 * hy2);
-        hx2 = hx1;
-        hx1 = ed;
-        hy2 = hy1;
-        hy1 = q;
-        a[j] = q;
+    // Step 0: the low shelf alone.
+    const double p0 = sample(0);
+    const double e0 = guardOne(lb0 * p0 + lb1 * low.x1 + lb2 * low.x2 - la1 * low.y1 - la2 * low.y2);
+
+    // xs[t + 1] = {low input at t, high input at t - 1}, ys[t + 1] = {low output at t, high
+    // output at t - 1}.
+    Pair xs[C + 1];
+    Pair ys[C + 1];
+    xs[0] = Pair {low.x1, high.x2};
+    xs[1] = Pair {p0, high.x1};
+    ys[0] = Pair {low.y1, high.y2};
+    ys[1] = Pair {e0, high.y1};
+    const Pair b0 = {lb0, hb0}, b1 = {lb1, hb1}, b2 = {lb2, hb2}, a1 = {la1, ha1}, a2 = {la2, ha2};
+    for (int32_t t = 1; t < n; ++t) {
+        const Pair x = {sample(t), ys[t][0]};
+        const Pair y = roundTrip(b0 * x + b1 * xs[t] + b2 * xs[t - 1] - a1 * ys[t] - a2 * ys[t - 1]);
+        xs[t + 1] = x;
+        ys[t + 1] = y;
+        a[n - t] = static_cast<float>(y[1]);  // the high shelf's output at t - 1
     }
-    low.x1 = static_cast<float>(lx1);
-    low.x2 = static_cast<float>(lx2);
-    low.y1 = static_cast<float>(ly1);
-    low.y2 = static_cast<float>(ly2);
-    high.x1 = static_cast<float>(hx1);
-    high.x2 = static_cast<float>(hx2);
-    high.y1 = static_cast<float>(hy1);
-    high.y2 = static_cast<float>(hy2);
+    // The high shelf's last sample alone.
+    const double e = ys[n][0];
+    const double q = guardOne(hb0 * e + hb1 * xs[n][1] + hb2 * xs[n - 1][1] - ha1 * ys[n][1] - ha2 * ys[n - 1][1]);
+    a[0] = static_cast<float>(q);
+
+    low.x1 = static_cast<float>(xs[n][0]);
+    low.x2 = static_cast<float>(xs[n - 1][0]);
+    low.y1 = static_cast<float>(ys[n][0]);
+    low.y2 = static_cast<float>(ys[n - 1][0]);
+    high.x1 = static_cast<float>(e);
+    high.x2 = static_cast<float>(xs[n][1]);
+    high.y1 = static_cast<float>(q);
+    high.y2 = static_cast<float>(ys[n][1]);
 }
 
 // The FFT low-pass: inputs go into the convolver's block in time order, outputs come from its
@@ -510,119 +532,98 @@ void difference(const float* a, const float* b, float* out, int32_t n) noexcept
 
 // ---- Diffuser and tanks
 
-// Longest run over which no allpass stage reads what the run itself stores: the shortest stage,
-// and the room the ring leaves after the last stage.
-int32_t diffuserRun(const DiffuserView& d) noexcept
+// The six stages over n <= longestRun samples, x to y (which may be the same array): stage k
+// gives v = guard(d - g u) from the value d at its tap and its input u, stores u + g v where it
+// stores, and passes v on. All six run on one vector of samples before the next: each element
+// meets the stages in their order, and within the run no stage reads what another stores.
+void diffuseRun(DiffuserView& d, const float* x, float* y, int32_t n) noexcept
 {
-    int32_t run = C;
-    int32_t before = 0;
+    // Stretch 0: where stage 1 stores; stretch k: stage k's tap, where stage k + 1 stores.
+    const Stretch stretches[7] = {stretchOf(d.ring, *d.write, n),   stretchOf(d.ring, *d.taps[0], n),
+                                  stretchOf(d.ring, *d.taps[1], n), stretchOf(d.ring, *d.taps[2], n),
+                                  stretchOf(d.ring, *d.taps[3], n), stretchOf(d.ring, *d.taps[4], n),
+                                  stretchOf(d.ring, *d.taps[5], n)};
+    double g[6];
+    VD vg[6];
     for (int32_t k = 0; k < 6; ++k) {
-        const int32_t at = wrapIndex(d.taps[k] - d.write, d.ring.size);
-        run = smaller(run, at - before);
-        before = at;
+        g[k] = d.gains[k];
+        vg[k] = splat(g[k]);
     }
-    run = smaller(run, d.ring.size - before);
-    return larger(run, 1);
-}
-
-// One allpass stage over a run: v = guard(d - g u), stored u + g v.
-void allpassStage(const Stretch& read, const Stretch& store_, const float* u, float* v, double g, int32_t n) noexcept
-{
-    const VD vg = splat(g);
-    forPieces<2>({read, store_}, n, [&](int32_t j0, int32_t len, float* const (&at)[2]) {
-        const float* const d = at[0];
-        float* const s = at[1];
-        const float* const uu = u + j0;
-        float* const vv = v + j0;
-        overRun(
-            len,
-            [&](int32_t j) {
-                const VD un = load(uu + j);
-                const VF out = narrow(guard(load(d + j) - vg * un));
-                storeFloats(vv + j, out);
-                store(s + j, un + vg * widen(out));
-            },
-            [&](int32_t j) {
-                const double un = uu[j];
-                const float out = guardOne(d[j] - g * un);
-                vv[j] = out;
-                s[j] = static_cast<float>(un + g * static_cast<double>(out));
-            });
+    forPieces<7>(stretches, n, [&](int32_t j0, int32_t len, float* const (&at)[7]) {
+        const float* const in = x + j0;
+        float* const out = y + j0;
+        int32_t j = 0;
+        for (; j + W <= len; j += W) {
+            VD u = load(in + j);
+            VF v;
+#pragma GCC unroll 6
+            for (int32_t k = 0; k < 6; ++k) {
+                v = narrow(guard(load(at[k + 1] + j) - vg[k] * u));
+                const VD vd = widen(v);
+                store(at[k] + j, u + vg[k] * vd);
+                u = vd;
+            }
+            storeFloats(out + j, v);
+        }
+        for (; j < len; ++j) {
+            double u = in[j];
+            float v = 0.0f;
+            for (int32_t k = 0; k < 6; ++k) {
+                v = guardOne(at[k + 1][j] - g[k] * u);
+                at[k][j] = static_cast<float>(u + g[k] * static_cast<double>(v));
+                u = v;
+            }
+            out[j] = v;
+        }
     });
-}
-
-// The six stages over n <= diffuserRun samples, x to y (which may be the same array).
-void diffuseRun(DiffuserView& d, const float* x, float* y, int32_t n, float* work0, float* work1) noexcept
-{
-    float* const work[2] = {work0, work1};
-    const float* u = x;
-    int32_t storeAt = d.write;
-    for (int32_t k = 0; k < 6; ++k) {
-        float* const v = k == 5 ? y : work[k & 1];
-        allpassStage(stretchOf(d.ring, d.taps[k], n), stretchOf(d.ring, storeAt, n), u, v, d.gains[k], n);
-        storeAt = d.taps[k];
-        u = v;
-    }
-    moveBack(d.write, n, d.ring.size);
+    moveBack(*d.write, d.ring, n);
     for (int32_t k = 0; k < 6; ++k)
-        moveBack(d.taps[k], n, d.ring.size);
+        moveBack(*d.taps[k], d.ring, n);
 }
 
-// Longest run over which the recirculation reads only what was stored before the run and no
-// store overwrites what a later read of the run needs.
-int32_t tankRun(const TankView& t) noexcept
-{
-    const int32_t size = t.ring.size;
-    const int32_t loop = wrapIndex(t.end - t.write, size);
-    int32_t farthest = loop;
-    for (int32_t i = 0; i < t.count; ++i)
-        farthest = larger(farthest, wrapIndex(t.taps[i] - t.write, size));
-    return larger(smaller(smaller(C, loop), size - farthest), 1);
-}
+// y = f + sum over the taps of gain x tap, in tap order, for `len` samples; element j of tap i
+// is data[start[i] + j], none of them wrapping. `sums` vectors of samples stay in registers
+// across the taps.
+constexpr int32_t sums = W >= 8 ? 4 : 8;
 
-// y = f + sum over the taps of gain x tap, in tap order, for `len` samples from pointers that
-// do not wrap.
-void sumTaps(float* y, const float* f, const float* const* tap, const float* gains, int32_t count, int32_t len) noexcept
+void sumTaps(float* y, const float* f, const float* data, const int32_t* start, const double* gains, int32_t count,
+             int32_t len) noexcept
 {
     int32_t j = 0;
-    for (; j + 4 * W <= len; j += 4 * W) {
-        VD a0 = load(f + j);
-        VD a1 = load(f + j + W);
-        VD a2 = load(f + j + 2 * W);
-        VD a3 = load(f + j + 3 * W);
+    for (; j + sums * W <= len; j += sums * W) {
+        VD acc[sums];
+        for (int32_t r = 0; r < sums; ++r)
+            acc[r] = load(f + j + r * W);
         for (int32_t i = 0; i < count; ++i) {
             const VD g = splat(gains[i]);
-            const float* const p = tap[i] + j;
-            a0 += g * load(p);
-            a1 += g * load(p + W);
-            a2 += g * load(p + 2 * W);
-            a3 += g * load(p + 3 * W);
+            const float* const p = data + start[i] + j;
+#pragma GCC unroll 8
+            for (int32_t r = 0; r < sums; ++r)
+                acc[r] += g * load(p + r * W);
         }
-        store(y + j, a0);
-        store(y + j + W, a1);
-        store(y + j + 2 * W, a2);
-        store(y + j + 3 * W, a3);
+        for (int32_t r = 0; r < sums; ++r)
+            store(y + j + r * W, acc[r]);
     }
     auto vector = [&](int32_t at) {
         VD acc = load(f + at);
         for (int32_t i = 0; i < count; ++i)
-            acc += splat(gains[i]) * load(tap[i] + at);
+            acc += splat(gains[i]) * load(data + start[i] + at);
         store(y + at, acc);
     };
     auto one = [&](int32_t at) {
         double acc = f[at];
         for (int32_t i = 0; i < count; ++i)
-            acc += static_cast<double>(gains[i]) * tap[i][at];
+            acc += gains[i] * data[start[i] + at];
         y[at] = static_cast<float>(acc);
     };
     overRun(len - j, [&](int32_t at) { vector(j + at); }, [&](int32_t at) { one(j + at); });
 }
 
-// A tank over n <= tankRun samples: recirculate and store, then sum the taps.
+// A tank over n <= longestRun samples: recirculate and store, then sum the taps.
 void tankSamples(TankView& t, const float* x, float* y, int32_t n) noexcept
 {
-    const Stretch write = stretchOf(t.ring, t.write, n);
-    const Stretch end = stretchOf(t.ring, t.end, n);
+    const Stretch write = stretchOf(t.ring, *t.write, n);
+    const Stretch end = stretchOf(t.ring, *t.end, n);
     const double g = t.endGain;
     const VD vg = splat(g);
     forPieces<2>({write, end}, n, [&](int32_t j0, int32_t len, float* const (&at)[2]) {
@@ -634,42 +635,66 @@ void tankSamples(TankView& t, const float* x, float* y, int32_t n) noexcept
             [&](int32_t j) { f[j] = guardOne(in[j] + g * static_cast<double>(e[j])); });
     });
 
-    // Cut the run where the write stretch or any tap's stretch wraps.
-    Stretch taps[44];
-    int32_t cuts[46];
-    int32_t cutCount = 0;
-    auto addCut = [&](int32_t w) {
-        if (w <= 0 || w >= n)
-            return;
-        int32_t k = cutCount++;
-        while (k > 0 && cuts[k - 1] > w) {
-            cuts[k] = cuts[k - 1];
-            --k;
+    // Where each tap's stretch starts: its distance after the write position, wrapped once,
+    // W taps at a time (the distances are padded). Usually no stretch wraps, the lowest start
+    // is not negative and the run is one piece.
+    float* const data = t.ring.data;
+    const int32_t size = t.ring.size;
+    const int32_t count = t.count;
+    alignas(64) int32_t starts[44 + W];
+    const VI newest = VI {} + (write.start + n - 1);
+    const VI ringSize = VI {} + size;
+    const VI back = VI {} + (n - 1);
+    VI lowest = VI {} + write.start;
+    for (int32_t i = 0; i < count; i += W) {
+        VI d;
+        __builtin_memcpy(&d, t.distances + i, sizeof d);
+        const VI p = newest + d;
+        const VI s = p - (ringSize & (VI)(p >= ringSize)) - back;
+        __builtin_memcpy(starts + i, &s, sizeof s);
+        const VI below = (VI)(s < lowest);
+        lowest = (s & below) | (lowest & ~below);
+    }
+    int32_t low = lowest[0];
+    for (int32_t k = 1; k < W; ++k)
+        low = smaller(low, lowest[k]);
+    if (low >= 0) {
+        sumTaps(y, data + write.start, data, starts, t.gains, count, n);
+    } else {
+        // Cut where the write stretch or a tap's stretch wraps.
+        int32_t cuts[46];
+        int32_t cutCount = 0;
+        auto addCut = [&](int32_t start) {
+            const int32_t w = -start;
+            if (w <= 0 || w >= n)
+                return;
+            int32_t k = cutCount++;
+            while (k > 0 && cuts[k - 1] > w) {
+                cuts[k] = cuts[k - 1];
+                --k;
+            }
+            cuts[k] = w;
+        };
+        addCut(write.start);
+        for (int32_t i = 0; i < count; ++i)
+            addCut(starts[i]);
+        cuts[cutCount] = n;
+        int32_t pieceStarts[44];
+        int32_t j0 = 0;
+        for (int32_t c = 0; c <= cutCount; ++c) {
+            const int32_t j1 = cuts[c];
+            if (j1 <= j0)
+                continue;
+            for (int32_t i = 0; i < count; ++i) {
+                const int32_t k = starts[i] + j0;
+                pieceStarts[i] = k < 0 ? k + size : k;
+            }
+            sumTaps(y + j0, elementOf(write, j0), data, pieceStarts, t.gains, count, j1 - j0);
+            j0 = j1;
         }
-        cuts[k] = w;
-    };
-    addCut(wrapOf(write));
-    for (int32_t i = 0; i < t.count; ++i) {
-        taps[i] = stretchOf(t.ring, t.taps[i], n);
-        addCut(wrapOf(taps[i]));
     }
-    cuts[cutCount] = n;
-    const float* at[44];
-    int32_t j0 = 0;
-    for (int32_t c = 0; c <= cutCount; ++c) {
-        const int32_t j1 = cuts[c];
-        if (j1 <= j0)
-            continue;
-        for (int32_t i = 0; i < t.count; ++i)
-            at[i] = elementOf(taps[i], j0);
-        sumTaps(y + j0, elementOf(write, j0), at, t.gains, t.count, j1 - j0);
-        j0 = j1;
-    }
-
-    moveBack(t.write, n, t.ring.size);
-    moveBack(t.end, n, t.ring.size);
-    for (int32_t i = 0; i < t.count; ++i)
-        moveBack(t.taps[i], n, t.ring.size);
+    moveBack(*t.write, t.ring, n);
+    moveBack(*t.end, t.ring, n);
 }
 
 // Calls run(offset, length) over [0, n) in runs of at most `longest`, oldest samples first
@@ -692,21 +717,19 @@ struct BandRuns {
 
 BandRuns bandRuns(const BandView& b) noexcept
 {
-    return {diffuserRun(b.diffuser), tankRun(b.tankA), tankRun(b.tankB)};
+    return {smaller(C, b.diffuser.longestRun), smaller(C, b.tankA.longestRun), smaller(C, b.tankB.longestRun)};
 }
 
-// Scratch of one band: the diffused signal and the diffuser's two work arrays.
+// Scratch of one band: the diffused signal.
 struct BandScratch {
     alignas(64) float diffused[C];
-    alignas(64) float work0[C];
-    alignas(64) float work1[C];
 };
 
 // A band: x through the diffuser into both tanks, giving a (left) and b (right).
 void runBand(BandView& band, const BandRuns& runs, const float* x, float* a, float* b, int32_t n, BandScratch& s) noexcept
 {
     oldestFirst(n, runs.diffuser, [&](int32_t at, int32_t len) {
-        diffuseRun(band.diffuser, x + at, s.diffused + at, len, s.work0, s.work1);
+        diffuseRun(band.diffuser, x + at, s.diffused + at, len);
     });
     oldestFirst(n, runs.tankA, [&](int32_t at, int32_t len) { tankSamples(band.tankA, s.diffused + at, a + at, len); });
     oldestFirst(n, runs.tankB, [&](int32_t at, int32_t len) { tankSamples(band.tankB, s.diffused + at, b + at, len); });

@@ -42,29 +42,23 @@ void adoptShelf(ShelfFilter& f, const ShelfView& v) noexcept
 void fillDiffuser(DiffuserView& v, AllpassDiffuser& d) noexcept
 {
     v.ring = ringOf(d.buffer);
-    v.write = indexOf(d.write);
+    v.write = &d.write.position;
     for (int32_t k = 0; k < AllpassDiffuser::stageCount; ++k)
-        v.taps[k] = indexOf(d.stageTaps[static_cast<std::size_t>(k)]);
+        v.taps[k] = &d.stageTaps[static_cast<std::size_t>(k)].position;
     v.gains = d.adoptedGains();
-}
-
-void stepDiffuser(AllpassDiffuser& d, int32_t samples) noexcept
-{
-    d.write.stepBack(samples);
-    for (DelayCursor& tap : d.stageTaps)
-        tap.stepBack(samples);
+    v.longestRun = d.longestRun();
 }
 
 void fillTank(TankView& v, DecayTank& t) noexcept
 {
     v.ring = ringOf(t.buffer);
-    v.write = indexOf(t.write);
-    v.end = indexOf(t.end);
-    v.endGain = t.adoptedEndGain();
+    v.write = &t.write.position;
+    v.end = &t.end.position;
+    v.distances = t.adoptedDistances();
     v.count = t.tapsInUse();
-    for (int32_t i = 0; i < v.count; ++i)
-        v.taps[i] = indexOf(t.taps[static_cast<std::size_t>(i)].cursor);
+    v.endGain = t.adoptedEndGain();
     v.gains = t.adoptedGains();
+    v.longestRun = t.longestRun();
 }
 
 void fillBand(BandView& v, AllpassDiffuser& d, DecayTank& a, DecayTank& b) noexcept
@@ -72,13 +66,6 @@ void fillBand(BandView& v, AllpassDiffuser& d, DecayTank& a, DecayTank& b) noexc
     fillDiffuser(v.diffuser, d);
     fillTank(v.tankA, a);
     fillTank(v.tankB, b);
-}
-
-void stepBand(AllpassDiffuser& d, DecayTank& a, DecayTank& b, int32_t samples) noexcept
-{
-    stepDiffuser(d, samples);
-    a.stepCursors(samples);
-    b.stepCursors(samples);
 }
 
 // The predelay writes before it reads, both cursors stepping after use.
@@ -169,13 +156,17 @@ void ReverbEngine::adoptView(const EngineView& v, int32_t samples) noexcept
     predelayRead.stepBack(samples);
     adoptShelf(lowShelf, v.lowShelf);
     adoptShelf(highShelf, v.highShelf);
-    stepBand(diffuserMid, tankMidA, tankMidB, samples);
+    // Diffusers and tanks: the kernel has moved their cursors on, the tanks' taps excepted.
+    tankMidA.leaveTapsBehind();
+    tankMidB.leaveTapsBehind();
     if constexpr (bands == Bands::lowSplit || bands == Bands::three) {
-        stepBand(diffuserLow, tankLowA, tankLowB, samples);
+        tankLowA.leaveTapsBehind();
+        tankLowB.leaveTapsBehind();
         stepCompensation(splitter.inputDelay, samples);
     }
     if constexpr (bands == Bands::highSplit || bands == Bands::three) {
-        stepBand(diffuserHigh, tankHighA, tankHighB, samples);
+        tankHighA.leaveTapsBehind();
+        tankHighB.leaveTapsBehind();
         splitter.highPass.writeIndex = v.highPass.writeIndex;
         splitter.highPass.readIndex = v.highPass.readIndex;
         stepCompensation(splitter.restDelay, samples);
