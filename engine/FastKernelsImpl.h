@@ -130,13 +130,15 @@ inline VF reversed(VF v) noexcept
     return reversedLanes(v, std::make_integer_sequence<int32_t, W> {});
 }
 
-// The denormal guard of engine/Denormal.h, lane by lane: a magnitude below the bound clears
-// the value to +0.
-inline VD guard(VD v) noexcept
+// The denormal guard of engine/Denormal.h, lane by lane, and the rounding to float together: a
+// magnitude below the bound clears the value to +0. The rounding runs beside the test, and the
+// test's mask then clears the rounded lanes (+0 either way). Quicker from value to float than the one
+// after the other, which matters in the recursions.
+inline VF guardNarrow(VD v) noexcept
 {
     const VD magnitude = (VD)((VB)v & (VB {} + 0x7fffffffffffffffLL));
-    const VB tiny = (VB)(magnitude < splat(denormalBound));
-    return (VD)((VB)v & ~tiny);
+    const VI tiny = __builtin_convertvector((VB)(magnitude < splat(denormalBound)), VI);
+    return (VF)((VI)narrow(v) & ~tiny);
 }
 
 // The same for one value (the shelves and runs shorter than a vector).
@@ -373,59 +375,148 @@ void runDelay(DelayView& d, const float* x, float* y, int32_t n) noexcept
     d.newest = wrapIndex(d.newest - n, size);
 }
 
-// The shelves one sample at a time, as the recursion demands, but both in one pair of lanes:
-// lane 0 runs the low shelf at sample t while lane 1 runs the high shelf at t - 1, on the low
-// shelf's output of the step before. The pairs of each step are kept for the two after it.
-void runShelves(ShelfView& low, ShelfView& high, float* a, int32_t n) noexcept
-{
+// The shelves one sample at a time, as the recursion demands, both in one pair of lanes: lane 0
+// runs the low shelf at sample t while lane 1 runs the high shelf at t - 2 on the low shelf's
+// output of two steps before. (One step before would put the low shelf's whole step into the
+// high shelf's path from one step to the next; two steps apart the pair is as quick as one
+// shelf.) The pairs of each step are kept for the two after it.
+//
+// The recursion keeps the processor waiting most of each step, so the pipeline is advanced a
+// few steps at a time between pieces of the rest of the engine's work on earlier samples, which
+// then runs in those waits. Samples are read from and written back to a (newest first).
+class ShelfPipeline {
+public:
+    ShelfPipeline(ShelfView& lowView, ShelfView& highView, float* samples, int32_t count) noexcept
+        : low(lowView), high(highView), a(samples), n(count), lc {low.b0, low.b1, low.b2, low.a1, low.a2},
+          hc {high.b0, high.b1, high.b2, high.a1, high.a2}, b0 {lc.b0, hc.b0}, b1 {lc.b1, hc.b1},
+          b2 {lc.b2, hc.b2}, a1 {lc.a1, hc.a1}, a2 {lc.a2, hc.a2},
+          // What came before the run; lane 1 is taken from the high shelf at step 2.
+          x1 {low.x1, low.x1}, x2 {low.x2, low.x2}, y1 {low.y1, low.y1}, y2 {low.y2, low.y2}
+    {
+    }
+
+    /// Runs the steps before `until` (at most n); the outputs of samples before until - 2 are
+    /// then in place.
+    [[gnu::always_inline]] void runTo(int32_t until) noexcept
+    {
+        // The low shelf alone at samples 0 and 1; lane 1 then starts from the high shelf's state.
+        for (; t < 2 && t < until; ++t) {
+            const double x = input(t);
+            const double e = step(lc, x, x1[0], x2[0], y1[0], y2[0]);
+            x2 = x1;
+            x1 = Pair {x, t == 0 ? high.x2 : high.x1};
+            y2 = y1;
+            y1 = Pair {e, t == 0 ? high.y2 : high.y1};
+        }
+        // x1, x2, y1, y2: the pairs of the step before and the one before that.
+        Pair px1 = x1, px2 = x2, py1 = y1, py2 = y2;
+        for (; t < until; ++t) {
+            const Pair x = {input(t), py2[0]};
+            const Pair y = roundTrip(b0 * x + b1 * px1 + b2 * px2 - a1 * py1 - a2 * py2);
+            px2 = px1;
+            px1 = x;
+            py2 = py1;
+            py1 = y;
+            output(t - 2, y[1]);
+        }
+        x1 = px1;
+        x2 = px2;
+        y1 = py1;
+        y2 = py2;
+    }
+
+    /// Runs the rest: all n outputs in place, the states written back to the views. Once; later
+    /// calls do nothing.
+    void finish() noexcept
+    {
+        if (finished)
+            return;
+        finished = true;
+        runTo(n);
+        // The high shelf alone at its last two samples (one, when the run has one), on the low
+        // shelf's outputs at n - 2 and n - 1.
+        const bool one = n == 1;
+        double hx1 = one ? high.x1 : x1[1];
+        double hx2 = one ? high.x2 : x2[1];
+        double hy1 = one ? high.y1 : y1[1];
+        double hy2 = one ? high.y2 : y2[1];
+        for (int32_t u = one ? 0 : n - 2; u < n; ++u) {
+            const double e = u == n - 1 ? y1[0] : y2[0];
+            const double q = step(hc, e, hx1, hx2, hy1, hy2);
+            output(u, q);
+            hx2 = hx1;
+            hx1 = e;
+            hy2 = hy1;
+            hy1 = q;
+        }
+        low.x1 = static_cast<float>(x1[0]);
+        low.x2 = static_cast<float>(x2[0]);
+        low.y1 = static_cast<float>(y1[0]);
+        low.y2 = static_cast<float>(y2[0]);
+        high.x1 = static_cast<float>(hx1);
+        high.x2 = static_cast<float>(hx2);
+        high.y1 = static_cast<float>(hy1);
+        high.y2 = static_cast<float>(hy2);
+    }
+
+    /// Steps run so far.
+    int32_t done() const noexcept { return t; }
+
+private:
     using Pair = double __attribute__((vector_size(16)));
     using PairMask = long long __attribute__((vector_size(16)));
     using FloatPair = float __attribute__((vector_size(8)));
-    auto roundTrip = [](Pair v) {
-        // The guard, then through float and back, both lanes.
-        const Pair magnitude = (Pair)((PairMask)v & (PairMask {} + 0x7fffffffffffffffLL));
-        const PairMask tiny = (PairMask)(magnitude < Pair {denormalBound, denormalBound});
-        const FloatPair f = __builtin_convertvector((Pair)((PairMask)v & ~tiny), FloatPair);
-        return Pair {static_cast<double>(f[0]), static_cast<double>(f[1])};
+    struct Coefficients {
+        double b0, b1, b2, a1, a2;
     };
-    auto sample = [&](int32_t t) -> double { return a[n - 1 - t]; };
 
-    const double lb0 = low.b0, lb1 = low.b1, lb2 = low.b2, la1 = low.a1, la2 = low.a2;
-    const double hb0 = high.b0, hb1 = high.b1, hb2 = high.b2, ha1 = high.a1, ha2 = high.a2;
-    // Step 0: the low shelf alone.
-    const double p0 = sample(0);
-    const double e0 = guardOne(lb0 * p0 + lb1 * low.x1 + lb2 * low.x2 - la1 * low.y1 - la2 * low.y2);
-
-    // xs[t + 1] = {low input at t, high input at t - 1}, ys[t + 1] = {low output at t, high
-    // output at t - 1}.
-    Pair xs[C + 1];
-    Pair ys[C + 1];
-    xs[0] = Pair {low.x1, high.x2};
-    xs[1] = Pair {p0, high.x1};
-    ys[0] = Pair {low.y1, high.y2};
-    ys[1] = Pair {e0, high.y1};
-    const Pair b0 = {lb0, hb0}, b1 = {lb1, hb1}, b2 = {lb2, hb2}, a1 = {la1, ha1}, a2 = {la2, ha2};
-    for (int32_t t = 1; t < n; ++t) {
-        const Pair x = {sample(t), ys[t][0]};
-        const Pair y = roundTrip(b0 * x + b1 * xs[t] + b2 * xs[t - 1] - a1 * ys[t] - a2 * ys[t - 1]);
-        xs[t + 1] = x;
-        ys[t + 1] = y;
-        a[n - t] = static_cast<float>(y[1]);  // the high shelf's output at t - 1
+    // The guard, then through float and back, both lanes; the rounding beside the test, as in
+    // guardNarrow.
+    static Pair roundTrip(Pair v) noexcept
+    {
+        using FloatMask = int32_t __attribute__((vector_size(8)));
+        const Pair magnitude = (Pair)((PairMask)v & (PairMask {} + 0x7fffffffffffffffLL));
+        const FloatMask tiny = __builtin_convertvector((PairMask)(magnitude < Pair {denormalBound, denormalBound}), FloatMask);
+        const FloatPair f = (FloatPair)((FloatMask)__builtin_convertvector(v, FloatPair) & ~tiny);
+        return Pair {static_cast<double>(f[0]), static_cast<double>(f[1])};
     }
-    // The high shelf's last sample alone.
-    const double e = ys[n][0];
-    const double q = guardOne(hb0 * e + hb1 * xs[n][1] + hb2 * xs[n - 1][1] - ha1 * ys[n][1] - ha2 * ys[n - 1][1]);
-    a[0] = static_cast<float>(q);
 
-    low.x1 = static_cast<float>(xs[n][0]);
-    low.x2 = static_cast<float>(xs[n - 1][0]);
-    low.y1 = static_cast<float>(ys[n][0]);
-    low.y2 = static_cast<float>(ys[n - 1][0]);
-    high.x1 = static_cast<float>(e);
-    high.x2 = static_cast<float>(xs[n][1]);
-    high.y1 = static_cast<float>(q);
-    high.y2 = static_cast<float>(ys[n][1]);
-}
+    // One shelf, one sample: the guarded output as a double.
+    static double step(const Coefficients& c, double x, double x1, double x2, double y1, double y2) noexcept
+    {
+        return guardOne(c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2);
+    }
+
+    double input(int32_t u) const noexcept { return a[n - 1 - u]; }
+    void output(int32_t u, double q) noexcept { a[n - 1 - u] = static_cast<float>(q); }
+
+    ShelfView& low;
+    ShelfView& high;
+    float* const a;
+    const int32_t n;
+    const Coefficients lc;
+    const Coefficients hc;
+    const Pair b0, b1, b2, a1, a2;
+    // The pairs of the last two steps: {low input at t, high input at t - 2} and {low output at
+    // t, high output at t - 2}.
+    Pair x1, x2, y1, y2;
+    int32_t t = 0;
+    bool finished = false;
+};
+
+// Moves the shelves a few steps toward `goal`: called between pieces of the work behind them
+// (and between the tap sums' blocks), so that the steps' waits are filled.
+struct Pace {
+    ShelfPipeline& shelves;
+    int32_t goal = 0;
+    static constexpr int32_t stride = 4;
+    [[gnu::always_inline]] void operator()() noexcept
+    {
+        const int32_t next = smaller(goal, shelves.done() + stride);
+        if (next > shelves.done())
+            shelves.runTo(next);
+    }
+};
 
 // The FFT low-pass: inputs go into the convolver's block in time order, outputs come from its
 // two overlap-add buffers; a completed block is convolved before the next sample.
@@ -558,7 +649,7 @@ void diffuseRun(DiffuserView& d, const float* x, float* y, int32_t n) noexcept
             VF v;
 #pragma GCC unroll 6
             for (int32_t k = 0; k < 6; ++k) {
-                v = narrow(guard(load(at[k + 1] + j) - vg[k] * u));
+                v = guardNarrow(load(at[k + 1] + j) - vg[k] * u);
                 const VD vd = widen(v);
                 store(at[k] + j, u + vg[k] * vd);
                 u = vd;
@@ -587,7 +678,7 @@ void diffuseRun(DiffuserView& d, const float* x, float* y, int32_t n) noexcept
 constexpr int32_t sums = W >= 8 ? 4 : 8;
 
 void sumTaps(float* y, const float* f, const float* data, const int32_t* start, const double* gains, int32_t count,
-             int32_t len) noexcept
+             int32_t len, Pace& pace) noexcept
 {
     int32_t j = 0;
     for (; j + sums * W <= len; j += sums * W) {
@@ -603,6 +694,7 @@ void sumTaps(float* y, const float* f, const float* data, const int32_t* start, 
         }
         for (int32_t r = 0; r < sums; ++r)
             store(y + j + r * W, acc[r]);
+        pace();
     }
     auto vector = [&](int32_t at) {
         VD acc = load(f + at);
@@ -620,7 +712,7 @@ void sumTaps(float* y, const float* f, const float* data, const int32_t* start, 
 }
 
 // A tank over n <= longestRun samples: recirculate and store, then sum the taps.
-void tankSamples(TankView& t, const float* x, float* y, int32_t n) noexcept
+void tankSamples(TankView& t, const float* x, float* y, int32_t n, Pace& pace) noexcept
 {
     const Stretch write = stretchOf(t.ring, *t.write, n);
     const Stretch end = stretchOf(t.ring, *t.end, n);
@@ -631,7 +723,7 @@ void tankSamples(TankView& t, const float* x, float* y, int32_t n) noexcept
         const float* const e = at[1];
         const float* const in = x + j0;
         overRun(
-            len, [&](int32_t j) { store(f + j, guard(load(in + j) + vg * load(e + j))); },
+            len, [&](int32_t j) { storeFloats(f + j, guardNarrow(load(in + j) + vg * load(e + j))); },
             [&](int32_t j) { f[j] = guardOne(in[j] + g * static_cast<double>(e[j])); });
     });
 
@@ -659,7 +751,7 @@ void tankSamples(TankView& t, const float* x, float* y, int32_t n) noexcept
     for (int32_t k = 1; k < W; ++k)
         low = smaller(low, lowest[k]);
     if (low >= 0) {
-        sumTaps(y, data + write.start, data, starts, t.gains, count, n);
+        sumTaps(y, data + write.start, data, starts, t.gains, count, n, pace);
     } else {
         // Cut where the write stretch or a tap's stretch wraps.
         int32_t cuts[46];
@@ -689,7 +781,7 @@ void tankSamples(TankView& t, const float* x, float* y, int32_t n) noexcept
                 const int32_t k = starts[i] + j0;
                 pieceStarts[i] = k < 0 ? k + size : k;
             }
-            sumTaps(y + j0, elementOf(write, j0), data, pieceStarts, t.gains, count, j1 - j0);
+            sumTaps(y + j0, elementOf(write, j0), data, pieceStarts, t.gains, count, j1 - j0, pace);
             j0 = j1;
         }
     }
@@ -725,14 +817,18 @@ struct BandScratch {
     alignas(64) float diffused[C];
 };
 
-// A band: x through the diffuser into both tanks, giving a (left) and b (right).
-void runBand(BandView& band, const BandRuns& runs, const float* x, float* a, float* b, int32_t n, BandScratch& s) noexcept
+// A band's three stages over [at, at + len): x through the diffuser, then into each tank,
+// giving a (left) and b (right), each in runs no longer than it allows.
+void diffuseBand(BandView& band, const BandRuns& runs, const float* x, int32_t at, int32_t len, BandScratch& s) noexcept
 {
-    oldestFirst(n, runs.diffuser, [&](int32_t at, int32_t len) {
-        diffuseRun(band.diffuser, x + at, s.diffused + at, len);
+    oldestFirst(len, runs.diffuser, [&](int32_t o, int32_t l) {
+        diffuseRun(band.diffuser, x + at + o, s.diffused + at + o, l);
     });
-    oldestFirst(n, runs.tankA, [&](int32_t at, int32_t len) { tankSamples(band.tankA, s.diffused + at, a + at, len); });
-    oldestFirst(n, runs.tankB, [&](int32_t at, int32_t len) { tankSamples(band.tankB, s.diffused + at, b + at, len); });
+}
+
+void tankBand(TankView& tank, int32_t run, const BandScratch& s, float* y, int32_t at, int32_t len, Pace& pace) noexcept
+{
+    oldestFirst(len, run, [&](int32_t o, int32_t l) { tankSamples(tank, s.diffused + at + o, y + at + o, l, pace); });
 }
 
 // y = float(double(p) + q) and y = float(double(p) + q + r).
@@ -772,51 +868,94 @@ struct Scratch {
     BandScratch band;
 };
 
-// Engine samples from s.input (newest first) to the wet pair in s.wetLeft, s.wetRight.
+// Engine samples from s.input (newest first) to the wet pair in s.wetLeft, s.wetRight. After
+// the predelay, the shelves run ahead by a stretch of samples, and the work behind them on the
+// stretch before goes in pieces, between which the shelves move on.
+constexpr int32_t stretchSamples = 64;
+
 template <int32_t bands>
 void engineRun(EngineView& v, const Runs& runs, Scratch& s, int32_t n) noexcept
 {
     runDelay(v.predelay, s.input, s.shelved, n);
-    runShelves(v.lowShelf, v.highShelf, s.shelved, n);
+    ShelfPipeline shelves(v.lowShelf, v.highShelf, s.shelved, n);
     const float* const q = s.shelved;
 
-    if constexpr (bands == 0) {
-        runBand(v.mid, runs.mid, q, s.wetLeft, s.wetRight, n, s.band);
-    } else if constexpr (bands == 1) {
-        // low, and rest = delayed input - low
-        runLowPass(*v.lowPass, q, s.bandLow, n);
-        runDelay(v.inputDelay, q, s.bandMid, n);
-        difference(s.bandMid, s.bandLow, s.bandMid, n);
-        runBand(v.low, runs.low, s.bandLow, s.left[0], s.right[0], n, s.band);
-        runBand(v.mid, runs.mid, s.bandMid, s.left[1], s.right[1], n, s.band);
-        addBands(s.left[0], s.left[1], s.wetLeft, n);
-        addBands(s.right[0], s.right[1], s.wetRight, n);
-    } else if constexpr (bands == 2) {
-        // high, and rest = delayed input - high
-        runHighPass(v.highPass, q, s.bandHigh, n, s.sequence);
-        runDelay(v.restDelay, q, s.bandMid, n);
-        difference(s.bandMid, s.bandHigh, s.bandMid, n);
-        runBand(v.mid, runs.mid, s.bandMid, s.left[1], s.right[1], n, s.band);
-        runBand(v.high, runs.high, s.bandHigh, s.left[2], s.right[2], n, s.band);
-        addBands(s.left[1], s.left[2], s.wetLeft, n);
-        addBands(s.right[1], s.right[2], s.wetRight, n);
-    } else {
-        // l = low-pass; r = delayed input - l; low = l delayed; high = high-pass of r;
-        // mid = r delayed - high. bandLow holds l, then low; input (free by now) holds r.
-        float* const l = s.bandHigh;
-        float* const r = s.input;
-        runLowPass(*v.lowPass, q, l, n);
-        runDelay(v.inputDelay, q, r, n);
-        difference(r, l, r, n);
-        runDelay(v.lowBandDelay, l, s.bandLow, n);
-        runHighPass(v.highPass, r, s.bandHigh, n, s.sequence);
-        runDelay(v.restDelay, r, s.bandMid, n);
-        difference(s.bandMid, s.bandHigh, s.bandMid, n);
-        runBand(v.low, runs.low, s.bandLow, s.left[0], s.right[0], n, s.band);
-        runBand(v.mid, runs.mid, s.bandMid, s.left[1], s.right[1], n, s.band);
-        runBand(v.high, runs.high, s.bandHigh, s.left[2], s.right[2], n, s.band);
-        addBands(s.left[0], s.left[1], s.left[2], s.wetLeft, n);
-        addBands(s.right[0], s.right[1], s.right[2], s.wetRight, n);
+    // The shelves' outputs up to sample `until` (excluded) in place.
+    auto shelvedTo = [&](int32_t until) {
+        if (until + 2 <= n)
+            shelves.runTo(until + 2);
+        else
+            shelves.finish();
+    };
+    Pace pace {shelves};
+    shelvedTo(smaller(n, stretchSamples));
+    for (int32_t t0 = 0; t0 < n; t0 += stretchSamples) {
+        const int32_t t1 = smaller(n, t0 + stretchSamples);
+        const int32_t ahead = smaller(n, t1 + stretchSamples);  // where the shelves go meanwhile
+        // Samples t0..t1 sit at [at, at + len) of the newest-first arrays.
+        const int32_t at = n - t1;
+        const int32_t len = t1 - t0;
+        // The last two steps belong to finish, after the stretch.
+        pace.goal = smaller(ahead + 2, n);
+        auto then = [&] { pace(); };
+
+        if constexpr (bands == 0) {
+            diffuseBand(v.mid, runs.mid, q, at, len, s.band);
+            then();
+            tankBand(v.mid.tankA, runs.mid.tankA, s.band, s.wetLeft, at, len, pace);
+            then();
+            tankBand(v.mid.tankB, runs.mid.tankB, s.band, s.wetRight, at, len, pace);
+        } else {
+            if constexpr (bands == 1) {
+                // low, and rest = delayed input - low
+                runLowPass(*v.lowPass, q + at, s.bandLow + at, len);
+                runDelay(v.inputDelay, q + at, s.bandMid + at, len);
+                difference(s.bandMid + at, s.bandLow + at, s.bandMid + at, len);
+            } else if constexpr (bands == 2) {
+                // high, and rest = delayed input - high
+                runHighPass(v.highPass, q + at, s.bandHigh + at, len, s.sequence);
+                runDelay(v.restDelay, q + at, s.bandMid + at, len);
+                difference(s.bandMid + at, s.bandHigh + at, s.bandMid + at, len);
+            } else {
+                // l = low-pass; r = delayed input - l; low = l delayed; high = high-pass of r;
+                // mid = r delayed - high. bandHigh holds l until the high-pass replaces it; input
+                // (free once the predelay has run) holds r.
+                float* const l = s.bandHigh + at;
+                float* const r = s.input + at;
+                runLowPass(*v.lowPass, q + at, l, len);
+                runDelay(v.inputDelay, q + at, r, len);
+                difference(r, l, r, len);
+                runDelay(v.lowBandDelay, l, s.bandLow + at, len);
+                runHighPass(v.highPass, r, s.bandHigh + at, len, s.sequence);
+                runDelay(v.restDelay, r, s.bandMid + at, len);
+                difference(s.bandMid + at, s.bandHigh + at, s.bandMid + at, len);
+            }
+            then();
+            auto band = [&](BandView& b, const BandRuns& r, const float* x, float* left, float* right) {
+                diffuseBand(b, r, x, at, len, s.band);
+                then();
+                tankBand(b.tankA, r.tankA, s.band, left, at, len, pace);
+                then();
+                tankBand(b.tankB, r.tankB, s.band, right, at, len, pace);
+                then();
+            };
+            if constexpr (bands == 1 || bands == 3)
+                band(v.low, runs.low, s.bandLow, s.left[0], s.right[0]);
+            band(v.mid, runs.mid, s.bandMid, s.left[1], s.right[1]);
+            if constexpr (bands == 2 || bands == 3)
+                band(v.high, runs.high, s.bandHigh, s.left[2], s.right[2]);
+            if constexpr (bands == 1) {
+                addBands(s.left[0] + at, s.left[1] + at, s.wetLeft + at, len);
+                addBands(s.right[0] + at, s.right[1] + at, s.wetRight + at, len);
+            } else if constexpr (bands == 2) {
+                addBands(s.left[1] + at, s.left[2] + at, s.wetLeft + at, len);
+                addBands(s.right[1] + at, s.right[2] + at, s.wetRight + at, len);
+            } else {
+                addBands(s.left[0] + at, s.left[1] + at, s.left[2] + at, s.wetLeft + at, len);
+                addBands(s.right[0] + at, s.right[1] + at, s.right[2] + at, s.wetRight + at, len);
+            }
+        }
+        shelvedTo(ahead);
     }
 }
 
@@ -861,7 +1000,7 @@ void guardValues(const double* in, float* out, int32_t n) noexcept
     for (; j + W <= n; j += W) {
         VD v;
         __builtin_memcpy(&v, in + j, sizeof v);
-        storeFloats(out + j, narrow(guard(v)));
+        storeFloats(out + j, guardNarrow(v));
     }
     for (; j < n; ++j)
         out[j] = guardOne(in[j]);
