@@ -76,9 +76,8 @@ void DecayTank::placeAll() noexcept
     // Not overlapping processing: every cursor goes to its place at once.
     const int32_t n = tapCount.load(std::memory_order_relaxed);
     for (int32_t i = 0; i < n; ++i) {
-        placedDelays[i] = tapDelays[i].load(std::memory_order_relaxed);
-        tapDistances[i] = placedDelays[i];
-        taps[i].cursor.placeAfter(write, placedDelays[i]);
+        tapDistances[i] = tapDelays[i].load(std::memory_order_relaxed);
+        taps[i].cursor.placeAfter(write, tapDistances[i]);
         activeGains[i] = taps[i].gain.load(std::memory_order_relaxed);
     }
     tapsBehind = false;

@@ -60,16 +60,14 @@ public:
         const int32_t n = clampCount(tapCount.load(std::memory_order_relaxed));
         for (int32_t i = 0; i < n; ++i) {
             activeGains[i] = taps[i].gain.load(std::memory_order_relaxed);
-            const int32_t d = tapDelays[i].load(std::memory_order_relaxed);
+            const int32_t d = clampDelay(tapDelays[i].load(std::memory_order_relaxed));
             // Taps out of use were not stepped, so one that comes back is placed anew.
-            if (i >= activeCount || d != placedDelays[i]) {
-                taps[i].cursor.placeAfter(write, clampDelay(d));
-                placedDelays[i] = d;
+            if (i >= activeCount || d != tapDistances[i]) {
+                taps[i].cursor.placeAfter(write, d);
+                tapDistances[i] = d;
             }
         }
         activeCount = n;
-        for (int32_t i = 0; i < n; ++i)
-            tapDistances[i] = clampDelay(placedDelays[i]);
         activeEndGain = endGain.load(std::memory_order_relaxed);
         const int32_t e = endDelay.load(std::memory_order_relaxed);
         if (e != placedEnd) {
@@ -92,7 +90,7 @@ public:
         double y = f;
         for (int32_t i = 0; i < activeCount; ++i) {
             float*& p = taps[i].cursor.position;
-            y += activeGains[i] * *p;
+            y += static_cast<double>(activeGains[i]) * *p;
             p = p == first ? lastFloat : p - 1;
         }
         end.step();
@@ -102,8 +100,8 @@ public:
 
     // What syncTaps adopted last. [audio thread]
     int32_t tapsInUse() const noexcept { return activeCount; }
-    const double* adoptedGains() const noexcept { return activeGains.data(); }
-    /// Distance of each tap in use from `write`; 16 zeros follow the last tap. [audio thread]
+    const float* adoptedGains() const noexcept { return activeGains.data(); }
+    /// Distance from `write` at which each tap in use was placed. [audio thread]
     const int32_t* adoptedDistances() const noexcept { return tapDistances.data(); }
     float adoptedEndGain() const noexcept { return activeEndGain; }
     /// Longest run of samples a block kernel may take in one go: within it the recirculation
@@ -162,10 +160,8 @@ private:
     }
 
     // Audio thread: what syncTaps adopted last.
-    std::array<int32_t, maxTaps> placedDelays {};
-    std::array<double, maxTaps> activeGains {};  // the float gains, as doubles
-    // Padded with zeros: the block kernels read whole vectors of them.
-    std::array<int32_t, maxTaps + 16> tapDistances {};
+    std::array<float, maxTaps> activeGains {};
+    std::array<int32_t, maxTaps> tapDistances {};
     int32_t placedEnd = 0;
     int32_t activeCount = 0;
     float activeEndGain = 0.0f;

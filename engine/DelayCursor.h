@@ -50,7 +50,11 @@ public:
     }
 
     float read() const noexcept { return *position; }
-    void write(float value) noexcept { *position = value; }
+    void write(float value) noexcept
+    {
+        buffer->written = true;
+        *position = value;
+    }
 
     DelayBuffer* buffer = nullptr;
     float* position = nullptr;

@@ -43,8 +43,7 @@ struct DiffuserView {
 };
 
 /// The recirculation reads at `end`, stores at `write`; `count` taps read at their distances
-/// after `write` (followed by 16 zeros). `write` and `end` are the cursors' own positions, which the kernel moves on
-/// (the taps follow from `write`). Gains are the float gains as doubles. No run longer than
+/// after `write`. `write` and `end` are the cursors' own positions, which the kernel moves on (the taps follow from `write`). No run longer than
 /// `longestRun` may be taken in one go.
 struct TankView {
     RingView ring;
@@ -53,7 +52,7 @@ struct TankView {
     const int32_t* distances;
     int32_t count;
     double endGain;
-    const double* gains;
+    const float* gains;
     int32_t longestRun;
 };
 

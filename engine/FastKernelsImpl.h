@@ -712,7 +712,7 @@ void sumTaps(float* y, const float* f, const float* data, const int32_t* start, 
 }
 
 // A tank over n <= longestRun samples: recirculate and store, then sum the taps.
-void tankSamples(TankView& t, const float* x, float* y, int32_t n, Pace& pace) noexcept
+void tankSamples(TankView& t, const double* gains, const float* x, float* y, int32_t n, Pace& pace) noexcept
 {
     const Stretch write = stretchOf(t.ring, *t.write, n);
     const Stretch end = stretchOf(t.ring, *t.end, n);
@@ -728,30 +728,37 @@ void tankSamples(TankView& t, const float* x, float* y, int32_t n, Pace& pace) n
     });
 
     // Where each tap's stretch starts: its distance after the write position, wrapped once,
-    // W taps at a time (the distances are padded). Usually no stretch wraps, the lowest start
-    // is not negative and the run is one piece.
+    // W taps at a time. Usually no stretch wraps, the lowest start is not negative and the run
+    // is one piece.
     float* const data = t.ring.data;
     const int32_t size = t.ring.size;
     const int32_t count = t.count;
-    alignas(64) int32_t starts[44 + W];
-    const VI newest = VI {} + (write.start + n - 1);
+    int32_t starts[44];
+    const int32_t newest = write.start + n - 1;
+    const VI vNewest = VI {} + newest;
     const VI ringSize = VI {} + size;
     const VI back = VI {} + (n - 1);
     VI lowest = VI {} + write.start;
-    for (int32_t i = 0; i < count; i += W) {
+    int32_t i = 0;
+    for (; i + W <= count; i += W) {
         VI d;
         __builtin_memcpy(&d, t.distances + i, sizeof d);
-        const VI p = newest + d;
-        const VI s = p - (ringSize & (VI)(p >= ringSize)) - back;
-        __builtin_memcpy(starts + i, &s, sizeof s);
-        const VI below = (VI)(s < lowest);
-        lowest = (s & below) | (lowest & ~below);
+        const VI p = vNewest + d;
+        const VI st = p - (ringSize & (VI)(p >= ringSize)) - back;
+        __builtin_memcpy(starts + i, &st, sizeof st);
+        const VI below = (VI)(st < lowest);
+        lowest = (st & below) | (lowest & ~below);
     }
     int32_t low = lowest[0];
     for (int32_t k = 1; k < W; ++k)
         low = smaller(low, lowest[k]);
+    for (; i < count; ++i) {
+        const int32_t p = newest + t.distances[i];
+        starts[i] = (p >= size ? p - size : p) - (n - 1);
+        low = smaller(low, starts[i]);
+    }
     if (low >= 0) {
-        sumTaps(y, data + write.start, data, starts, t.gains, count, n, pace);
+        sumTaps(y, data + write.start, data, starts, gains, count, n, pace);
     } else {
         // Cut where the write stretch or a tap's stretch wraps.
         int32_t cuts[46];
@@ -781,7 +788,7 @@ void tankSamples(TankView& t, const float* x, float* y, int32_t n, Pace& pace) n
                 const int32_t k = starts[i] + j0;
                 pieceStarts[i] = k < 0 ? k + size : k;
             }
-            sumTaps(y + j0, elementOf(write, j0), data, pieceStarts, t.gains, count, j1 - j0, pace);
+            sumTaps(y + j0, elementOf(write, j0), data, pieceStarts, gains, count, j1 - j0, pace);
             j0 = j1;
         }
     }
@@ -801,15 +808,34 @@ inline void oldestFirst(int32_t n, int32_t longest, Run&& run)
     }
 }
 
+// What a band's stages take from its view once per call: the longest runs, and the tanks' gains
+// as doubles.
 struct BandRuns {
     int32_t diffuser;
     int32_t tankA;
     int32_t tankB;
+    double gainsA[44];
+    double gainsB[44];
 };
 
-BandRuns bandRuns(const BandView& b) noexcept
+void widenGains(const TankView& t, double* to) noexcept
 {
-    return {smaller(C, b.diffuser.longestRun), smaller(C, b.tankA.longestRun), smaller(C, b.tankB.longestRun)};
+    int32_t i = 0;
+    for (; i + W <= t.count; i += W) {
+        const VD g = load(t.gains + i);
+        __builtin_memcpy(to + i, &g, sizeof g);
+    }
+    for (; i < t.count; ++i)
+        to[i] = t.gains[i];
+}
+
+void prepareBand(const BandView& b, BandRuns& r) noexcept
+{
+    r.diffuser = smaller(C, b.diffuser.longestRun);
+    r.tankA = smaller(C, b.tankA.longestRun);
+    r.tankB = smaller(C, b.tankB.longestRun);
+    widenGains(b.tankA, r.gainsA);
+    widenGains(b.tankB, r.gainsB);
 }
 
 // Scratch of one band: the diffused signal.
@@ -826,9 +852,11 @@ void diffuseBand(BandView& band, const BandRuns& runs, const float* x, int32_t a
     });
 }
 
-void tankBand(TankView& tank, int32_t run, const BandScratch& s, float* y, int32_t at, int32_t len, Pace& pace) noexcept
+void tankBand(TankView& tank, int32_t run, const double* gains, const BandScratch& s, float* y, int32_t at, int32_t len,
+              Pace& pace) noexcept
 {
-    oldestFirst(len, run, [&](int32_t o, int32_t l) { tankSamples(tank, s.diffused + at + o, y + at + o, l, pace); });
+    oldestFirst(len, run,
+                [&](int32_t o, int32_t l) { tankSamples(tank, gains, s.diffused + at + o, y + at + o, l, pace); });
 }
 
 // y = float(double(p) + q) and y = float(double(p) + q + r).
@@ -902,9 +930,9 @@ void engineRun(EngineView& v, const Runs& runs, Scratch& s, int32_t n) noexcept
         if constexpr (bands == 0) {
             diffuseBand(v.mid, runs.mid, q, at, len, s.band);
             then();
-            tankBand(v.mid.tankA, runs.mid.tankA, s.band, s.wetLeft, at, len, pace);
+            tankBand(v.mid.tankA, runs.mid.tankA, runs.mid.gainsA, s.band, s.wetLeft, at, len, pace);
             then();
-            tankBand(v.mid.tankB, runs.mid.tankB, s.band, s.wetRight, at, len, pace);
+            tankBand(v.mid.tankB, runs.mid.tankB, runs.mid.gainsB, s.band, s.wetRight, at, len, pace);
         } else {
             if constexpr (bands == 1) {
                 // low, and rest = delayed input - low
@@ -934,9 +962,9 @@ void engineRun(EngineView& v, const Runs& runs, Scratch& s, int32_t n) noexcept
             auto band = [&](BandView& b, const BandRuns& r, const float* x, float* left, float* right) {
                 diffuseBand(b, r, x, at, len, s.band);
                 then();
-                tankBand(b.tankA, r.tankA, s.band, left, at, len, pace);
+                tankBand(b.tankA, r.tankA, r.gainsA, s.band, left, at, len, pace);
                 then();
-                tankBand(b.tankB, r.tankB, s.band, right, at, len, pace);
+                tankBand(b.tankB, r.tankB, r.gainsB, s.band, right, at, len, pace);
                 then();
             };
             if constexpr (bands == 1 || bands == 3)
@@ -962,12 +990,12 @@ void engineRun(EngineView& v, const Runs& runs, Scratch& s, int32_t n) noexcept
 template <int32_t bands, bool replacing>
 int32_t kernel(EngineView& v, const float* inL, const float* inR, float* outL, float* outR, int32_t frames) noexcept
 {
-    Runs runs {};
+    Runs runs;
     if constexpr (bands == 1 || bands == 3)
-        runs.low = bandRuns(v.low);
-    runs.mid = bandRuns(v.mid);
+        prepareBand(v.low, runs.low);
+    prepareBand(v.mid, runs.mid);
     if constexpr (bands == 2 || bands == 3)
-        runs.high = bandRuns(v.high);
+        prepareBand(v.high, runs.high);
 
     Scratch s;
     int32_t samples = 0;

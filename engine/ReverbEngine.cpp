@@ -124,16 +124,18 @@ void ReverbEngine::placePredelayRead() noexcept
 
 void ReverbEngine::reset()
 {
-    diffuserLow.clear();
-    diffuserMid.clear();
-    diffuserHigh.clear();
-    predelayBuffer.clear();
-    tankLowA.clear();
-    tankLowB.clear();
-    tankMidA.clear();
-    tankMidB.clear();
-    tankHighA.clear();
-    tankHighB.clear();
+    // Storage that nothing has written to since it was new or cleared is zero already: the
+    // construction, the effect and the host's resume each reset before the first block.
+    diffuserLow.buffer.clearIfWritten();
+    diffuserMid.buffer.clearIfWritten();
+    diffuserHigh.buffer.clearIfWritten();
+    predelayBuffer.clearIfWritten();
+    tankLowA.buffer.clearIfWritten();
+    tankLowB.buffer.clearIfWritten();
+    tankMidA.buffer.clearIfWritten();
+    tankMidB.buffer.clearIfWritten();
+    tankHighA.buffer.clearIfWritten();
+    tankHighB.buffer.clearIfWritten();
     lowShelf.reset();
     highShelf.reset();
     splitter.clear();

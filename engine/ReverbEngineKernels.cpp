@@ -86,6 +86,14 @@ void stepCompensation(CompensationDelay& c, int32_t samples) noexcept
 {
     c.in.stepBack(samples);
     c.out.stepBack(samples);
+    c.buffer.markWritten();
+}
+
+void markBand(AllpassDiffuser& d, DecayTank& a, DecayTank& b) noexcept
+{
+    d.buffer.markWritten();
+    a.buffer.markWritten();
+    b.buffer.markWritten();
 }
 
 // The direct FIR's taps and ring as one consistent set: a design that lands meanwhile is taken
@@ -154,17 +162,22 @@ void ReverbEngine::adoptView(const EngineView& v, int32_t samples) noexcept
 {
     predelayWrite.stepBack(samples);
     predelayRead.stepBack(samples);
+    // The kernels store without the cursors.
+    predelayBuffer.markWritten();
+    markBand(diffuserMid, tankMidA, tankMidB);
     adoptShelf(lowShelf, v.lowShelf);
     adoptShelf(highShelf, v.highShelf);
     // Diffusers and tanks: the kernel has moved their cursors on, the tanks' taps excepted.
     tankMidA.leaveTapsBehind();
     tankMidB.leaveTapsBehind();
     if constexpr (bands == Bands::lowSplit || bands == Bands::three) {
+        markBand(diffuserLow, tankLowA, tankLowB);
         tankLowA.leaveTapsBehind();
         tankLowB.leaveTapsBehind();
         stepCompensation(splitter.inputDelay, samples);
     }
     if constexpr (bands == Bands::highSplit || bands == Bands::three) {
+        markBand(diffuserHigh, tankHighA, tankHighB);
         tankHighA.leaveTapsBehind();
         tankHighB.leaveTapsBehind();
         splitter.highPass.writeIndex = v.highPass.writeIndex;
