@@ -1,6 +1,6 @@
 // Cost of the reverb engine: every kernel at a full-rate and a half-rate host rate, at two
-// qualities, in blocks of 32 and of 256 frames; and the set-up work of a rate and a crossover
-// change.
+// qualities, in blocks of 32 and of 256 frames; the set-up work of a rate and a crossover
+// change; and the hand-over of changed settings at the start of a block.
 
 #include "engine/ReverbEngine.h"
 
@@ -133,6 +133,81 @@ void highCrossoverChange(benchmark::State& state)
     }
 }
 
+// The hand-over at a block start: the effect's owner calls the setters of every value that
+// changed since the last block, then the kernel adopts the new taps and coefficients. Measured
+// here as those setter calls plus a kernel call of one frame, alternating between two full sets
+// of settings (a program change: every setter has work) or changing one setting only.
+struct Settings {
+    float decayTime, decayLow, decayHigh, predelay, quality, density, lowCrossover, highCrossover;
+    float lowFreq, lowGain, highFreq, highGain;
+};
+constexpr Settings settingsA {2500.0f, 1.3f, 0.6f, 12.0f, 1.0f, 0.6f, 400.0f, 5000.0f, 120.0f, -3.0f, 7000.0f, -6.0f};
+constexpr Settings settingsB {800.0f, 0.7f, 1.4f, 40.0f, 0.7f, 0.3f, 900.0f, 8000.0f, 300.0f, 4.0f, 4000.0f, 2.0f};
+
+void applySettings(ReverbEngine& e, const Settings& s)
+{
+    e.setWetGain(0.25f);
+    e.setDryGain(0.5f);
+    e.setDecayTime(s.decayTime);
+    e.setDecayLow(s.decayLow);
+    e.setDecayHigh(s.decayHigh);
+    e.setPredelay(s.predelay);
+    e.setQuality(s.quality);
+    e.setDensity(s.density);
+    e.setLowCrossover(s.lowCrossover);
+    e.setHighCrossover(s.highCrossover);
+    e.setLowFreq(s.lowFreq);
+    e.setLowGain(s.lowGain);
+    e.setHighFreq(s.highFreq);
+    e.setHighGain(s.highGain);
+}
+
+void blockStartEverySetting(benchmark::State& state)
+{
+    auto e = makeEngine(44100.0f, 1.0f, true, true);
+    const std::vector<float> in = noise(1);
+    std::vector<float> out(blockFrames);
+    bool flip = false;
+    for (auto _ : state) {
+        applySettings(*e, flip ? settingsB : settingsA);
+        flip = !flip;
+        e->processThreeBandsReplacing(in.data(), in.data(), out.data(), out.data(), 1);
+        benchmark::ClobberMemory();
+    }
+}
+
+template <class Set>
+void blockStartOneSetting(benchmark::State& state, Set set)
+{
+    auto e = makeEngine(44100.0f, 1.0f, true, true);
+    const std::vector<float> in = noise(1);
+    std::vector<float> out(blockFrames);
+    bool flip = false;
+    for (auto _ : state) {
+        set(*e, flip);
+        flip = !flip;
+        e->processThreeBandsReplacing(in.data(), in.data(), out.data(), out.data(), 1);
+        benchmark::ClobberMemory();
+    }
+}
+
+void registerBlockStart()
+{
+    benchmark::RegisterBenchmark("blockStart/everySetting", blockStartEverySetting);
+    benchmark::RegisterBenchmark("blockStart/noChange", blockStartOneSetting<void (*)(ReverbEngine&, bool)>,
+                                 [](ReverbEngine&, bool) {});
+    benchmark::RegisterBenchmark("blockStart/decayTime", blockStartOneSetting<void (*)(ReverbEngine&, bool)>,
+                                 [](ReverbEngine& e, bool f) { e.setDecayTime(f ? 800.0f : 2500.0f); });
+    benchmark::RegisterBenchmark("blockStart/quality", blockStartOneSetting<void (*)(ReverbEngine&, bool)>,
+                                 [](ReverbEngine& e, bool f) { e.setQuality(f ? 0.7f : 1.0f); });
+    benchmark::RegisterBenchmark("blockStart/lowCrossover", blockStartOneSetting<void (*)(ReverbEngine&, bool)>,
+                                 [](ReverbEngine& e, bool f) { e.setLowCrossover(f ? 900.0f : 400.0f); });
+    benchmark::RegisterBenchmark("blockStart/highCrossover", blockStartOneSetting<void (*)(ReverbEngine&, bool)>,
+                                 [](ReverbEngine& e, bool f) { e.setHighCrossover(f ? 8000.0f : 5000.0f); });
+    benchmark::RegisterBenchmark("blockStart/lowGain", blockStartOneSetting<void (*)(ReverbEngine&, bool)>,
+                                 [](ReverbEngine& e, bool f) { e.setLowGain(f ? 4.0f : -3.0f); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -149,6 +224,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("setSampleRate/44100<->48000", setSampleRate);
     benchmark::RegisterBenchmark("setLowCrossover/44100", lowCrossoverChange);
     benchmark::RegisterBenchmark("setHighCrossover/44100", highCrossoverChange);
+    registerBlockStart();
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

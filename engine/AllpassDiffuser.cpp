@@ -27,9 +27,10 @@ void AllpassDiffuser::setRate(float newRate)
 {
     if (newRate == rate)
         return;
-    rate = newRate;
+    // Grows first: a failed allocation leaves the diffuser at its old rate.
     const float margined = static_cast<float>(static_cast<double>(newRate) * rateMargin);
     buffer.ensureCapacity(msToSamples(totalDelayMs, margined));
+    rate = newRate;
     write.attach(buffer);
     placeTaps();
     // Not overlapping processing: place the cursors at once.

@@ -11,6 +11,19 @@ void BandSplitter::setRate(float r)
 {
     if (r == rate)
         return;
+    const float old = rate;
+    try {
+        adoptRate(r);
+    } catch (...) {
+        // Storage only grows, so going back to the rate it served allocates nothing.
+        if (old > 0.0f)
+            adoptRate(old);
+        throw;
+    }
+}
+
+void BandSplitter::adoptRate(float r)
+{
     rate = r;
     highPass.setRate(r);
     lowPass.setRate(r);

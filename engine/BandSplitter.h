@@ -39,6 +39,7 @@ public:
 
     BandSplitter();
 
+    /// A failed allocation (std::bad_alloc) leaves the splitter at its old rate.
     /// [parameter thread; not while processing]
     void setRate(float rate);
     /// [parameter thread]
@@ -93,6 +94,9 @@ public:
     // kernels do not read them (the effect picks the kernel from its own switch values).
     bool lowOn = false;
     bool highOn = false;
+
+private:
+    void adoptRate(float rate);
 };
 
 } // namespace tessivane

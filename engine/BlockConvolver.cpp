@@ -29,11 +29,16 @@ BlockConvolver::BlockConvolver()
 
 void BlockConvolver::allocate(int32_t floats)
 {
-    // Value-initialised: all four arrays start at zero.
-    kernelSpectrum = std::make_unique<float[]>(floats);
-    scratch = std::make_unique<float[]>(floats);
-    bufferA = std::make_unique<float[]>(floats);
-    bufferB = std::make_unique<float[]>(floats);
+    // All four first, then swapped in: a failed allocation leaves the old arrays in place.
+    // Value-initialised: all four start at zero.
+    auto spectrum = std::make_unique<float[]>(floats);
+    auto work = std::make_unique<float[]>(floats);
+    auto a = std::make_unique<float[]>(floats);
+    auto b = std::make_unique<float[]>(floats);
+    kernelSpectrum = std::move(spectrum);
+    scratch = std::move(work);
+    bufferA = std::move(a);
+    bufferB = std::move(b);
     capacity = floats;
 }
 
@@ -56,8 +61,8 @@ void BlockConvolver::setKernel(const float* taps, int32_t n)
         b *= 2;
 
     if (2 * b > capacity) {
-        blockSize = b;
         allocate(2 * b);
+        blockSize = b;
         resetPositions();
     } else if (b != blockSize) {
         blockSize = b;

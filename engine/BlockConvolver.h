@@ -21,7 +21,8 @@ public:
     /// Takes n taps (n - 1 at most 256): B becomes the smallest power of two, at least 2, not
     /// below n - 1. At an unchanged B the running state stays and the kernel applies from the
     /// next block; this may run while process runs (the spectrum is stored value by value).
-    /// A new B resets positions and buffers and must not overlap process. [parameter thread]
+    /// A new B resets positions and buffers and must not overlap process. A failed allocation
+    /// (std::bad_alloc) leaves kernel, blocks and positions as they were. [parameter thread]
     void setKernel(const float* taps, int32_t n);
 
     /// One sample in, one out. [audio thread]

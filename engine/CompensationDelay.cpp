@@ -16,8 +16,9 @@ void CompensationDelay::setDelay(int32_t d)
     d = std::max(d, 0);
     if (d == delay)
         return;
-    delay = d;
+    // Grows first: a failed allocation leaves the delay as it was.
     buffer.ensureCapacity(d);
+    delay = d;
     in.attach(buffer);
     out.placeAfter(in, d);
 }

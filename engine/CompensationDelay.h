@@ -14,7 +14,8 @@ class CompensationDelay {
 public:
     CompensationDelay();
 
-    /// Delay in samples; a negative delay is taken as 0. Contents are kept. [parameter thread]
+    /// Delay in samples; a negative delay is taken as 0. Contents are kept unless the storage
+    /// grows. A failed allocation (std::bad_alloc) leaves the delay as it was. [parameter thread]
     void setDelay(int32_t d);
 
     /// Returns the value pushed `delay` samples earlier. [audio thread]

@@ -26,9 +26,10 @@ void DecayTank::setRate(float newRate)
 {
     if (newRate == rate)
         return;
-    rate = newRate;
+    // Grows first: a failed allocation leaves the tank at its old rate.
     const float margined = static_cast<float>(static_cast<double>(newRate) * rateMargin);
     buffer.ensureCapacity(msToSamples(longestLoopMs, margined));
+    rate = newRate;
     write.attach(buffer);
     computeTaps();
     placeAll();

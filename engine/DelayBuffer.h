@@ -15,14 +15,16 @@ public:
     DelayBuffer& operator=(const DelayBuffer&) = delete;
 
     /// Makes the buffer hold a delay of n samples (n + 1 floats). A buffer that already can
-    /// keeps its storage and contents; a longer one is replaced by zeroed storage.
+    /// keeps its storage and contents; a longer one is replaced by zeroed storage. The new
+    /// storage is allocated before the old is let go, so a failed allocation (std::bad_alloc)
+    /// leaves the buffer as it was.
     void ensureCapacity(std::int32_t n)
     {
         // The largest count leaves room for the extra float; no rate the engine accepts comes near.
         if (n <= size - 1 || n >= std::numeric_limits<std::int32_t>::max())
             return;
-        storage.reset();
-        storage = std::make_unique<float[]>(static_cast<std::size_t>(n) + 1);  // zeroed
+        std::unique_ptr<float[]> grown = std::make_unique<float[]>(static_cast<std::size_t>(n) + 1);  // zeroed
+        storage = std::move(grown);
         data = storage.get();
         size = n + 1;
         last = data + n;

@@ -23,10 +23,11 @@ public:
     void placeAfter(const DelayCursor& other, std::int32_t d) noexcept
     {
         buffer = other.buffer;
-        float* p = other.position + d;
-        if (p > buffer->last)
-            p -= buffer->size;
-        position = p;
+        // By index: the pointer itself must never step past the end of the storage.
+        std::int32_t at = static_cast<std::int32_t>(other.position - buffer->data) + d;
+        if (at >= buffer->size)
+            at -= buffer->size;
+        position = buffer->data + at;
     }
 
     /// Moves back one float; from the first float it wraps to the last.
@@ -44,9 +45,11 @@ public:
         const std::int32_t size = buffer->size;
         if (n >= size)
             n %= size;
-        position -= n;
-        if (position < buffer->data)
-            position += size;
+        // By index, as placeAfter: the pointer never leaves the storage.
+        std::int32_t at = static_cast<std::int32_t>(position - buffer->data) - n;
+        if (at < 0)
+            at += size;
+        position = buffer->data + at;
     }
 
     float read() const noexcept { return *position; }

@@ -28,8 +28,15 @@ void FastFirFilter::setRate(float r)
 {
     if (r == rate)
         return;
+    const float old = rate;
     rate = r;
-    designLowPass(frequency, width);
+    try {
+        designLowPass(frequency, width);
+    } catch (...) {
+        // The convolver kept its old kernel; so does the filter.
+        rate = old;
+        throw;
+    }
 }
 
 } // namespace tessivane

@@ -131,25 +131,60 @@ inline VF reversed(VF v) noexcept
 }
 
 // The denormal guard of engine/Denormal.h, lane by lane, and the rounding to float together: a
-// magnitude below the bound clears the value to +0. The rounding runs beside the test, and the
-// test's mask then clears the rounded lanes (+0 either way). Quicker from value to float than the one
-// after the other, which matters in the recursions.
+// magnitude below the lower bound or not below the upper one (or not a number) clears the value
+// to +0. The rounding runs beside the test, and the test's mask then clears the rounded lanes
+// (+0 either way). Quicker from value to float than the one after the other, which matters in
+// the recursions.
 inline VF guardNarrow(VD v) noexcept
 {
     const VD magnitude = (VD)((VB)v & (VB {} + 0x7fffffffffffffffLL));
-    const VI tiny = __builtin_convertvector((VB)(magnitude < splat(denormalBound)), VI);
-    return (VF)((VI)narrow(v) & ~tiny);
+    const VB keep = (VB)(magnitude >= splat(denormalBound)) & (VB)(magnitude < splat(feedbackBound));
+    return (VF)((VI)narrow(v) & __builtin_convertvector(keep, VI));
 }
 
-// The same for one value (the shelves and runs shorter than a vector).
+// The largest float, as float and as double.
+constexpr float largestFloat = __FLT_MAX__;
+constexpr double largestFloatD = __FLT_MAX__;
+
+// A host sample as the engine takes it in (engine/SampleGuard.h): not finite is silence.
+inline VF usable(VF x) noexcept
+{
+    const VF magnitude = (VF)((VI)x & (VI {} + 0x7fffffff));
+    return (VF)((VI)x & (VI)(magnitude <= (VF {} + largestFloat)));
+}
+
+inline float usableOne(float x) noexcept
+{
+    return __builtin_fabsf(x) <= largestFloat ? x : 0.0f;
+}
+
+// A mix as the host receives it (engine/SampleGuard.h): beyond the float range it stays at
+// the largest float; a NaN passes.
+inline VF saturated(VD y) noexcept
+{
+    const VD top = splat(largestFloatD);
+    const VD bottom = splat(-largestFloatD);
+    const VB below = (VB)(y < bottom);
+    const VB above = (VB)(y > top);
+    const VB inside = ~(below | above);
+    return narrow((VD)(((VB)y & inside) | ((VB)bottom & below) | ((VB)top & above)));
+}
+
+inline float saturatedOne(double y) noexcept
+{
+    return static_cast<float>(y < -largestFloatD ? -largestFloatD : (y > largestFloatD ? largestFloatD : y));
+}
+
+// The guard for one value (the shelves and runs shorter than a vector).
 inline float guardOne(double v) noexcept
 {
     using Pair = double __attribute__((vector_size(16)));
     using Mask = long long __attribute__((vector_size(16)));
     const double magnitude = __builtin_fabs(v);
     const Pair value = {v, v};
-    const Mask tiny = Pair {magnitude, magnitude} < denormalBound;
-    const Pair kept = (Pair)((Mask)value & ~tiny);
+    const Pair m = {magnitude, magnitude};
+    const Mask keep = (m >= denormalBound) & (m < feedbackBound);
+    const Pair kept = (Pair)((Mask)value & keep);
     return static_cast<float>(kept[0]);
 }
 
@@ -244,18 +279,19 @@ inline void copyToRing(float* ring, int32_t size, int32_t to, const float* from,
 
 // ---- Inputs and outputs
 
-// x = left + right, newest first.
+// x = left + right of the usable samples, itself made usable (two huge samples may add up to
+// infinity), newest first.
 void sumInputs(const float* left, const float* right, float* x, int32_t n) noexcept
 {
     int32_t t = 0;
     for (; t + W <= n; t += W)
-        storeFloats(x + n - t - W, reversed(loadFloats(left + t) + loadFloats(right + t)));
+        storeFloats(x + n - t - W, reversed(usable(usable(loadFloats(left + t)) + usable(loadFloats(right + t)))));
     for (; t < n; ++t)
-        x[n - 1 - t] = left[t] + right[t];
+        x[n - 1 - t] = usableOne(usableOne(left[t]) + usableOne(right[t]));
 }
 
-// Each output is its input times dry plus the wet sample times wet, added to the output or
-// written. The host may pass one array as input and output: every element is read before it
+// Each output is its usable input times dry plus the wet sample times wet, added to the output
+// or written, saturated. The host may pass one array as input and output: every element is read before it
 // is written, and nothing is read again.
 template <bool replacing>
 void mixFullRate(const float* inL, const float* inR, float* outL, float* outR, const float* wetL, const float* wetR,
@@ -267,25 +303,25 @@ void mixFullRate(const float* inL, const float* inR, float* outL, float* outR, c
     for (; t + W <= n; t += W) {
         const VD yl = widen(reversed(loadFloats(wetL + n - t - W)));
         const VD yr = widen(reversed(loadFloats(wetR + n - t - W)));
-        const VD ml = vDry * load(inL + t) + vWet * yl;
-        const VD mr = vDry * load(inR + t) + vWet * yr;
+        const VD ml = vDry * widen(usable(loadFloats(inL + t))) + vWet * yl;
+        const VD mr = vDry * widen(usable(loadFloats(inR + t))) + vWet * yr;
         if constexpr (replacing) {
-            store(outL + t, ml);
-            store(outR + t, mr);
+            storeFloats(outL + t, saturated(ml));
+            storeFloats(outR + t, saturated(mr));
         } else {
-            store(outL + t, load(outL + t) + ml);
-            store(outR + t, load(outR + t) + mr);
+            storeFloats(outL + t, saturated(load(outL + t) + ml));
+            storeFloats(outR + t, saturated(load(outR + t) + mr));
         }
     }
     for (; t < n; ++t) {
-        const double ml = dry * inL[t] + wet * static_cast<double>(wetL[n - 1 - t]);
-        const double mr = dry * inR[t] + wet * static_cast<double>(wetR[n - 1 - t]);
+        const double ml = dry * usableOne(inL[t]) + wet * static_cast<double>(wetL[n - 1 - t]);
+        const double mr = dry * usableOne(inR[t]) + wet * static_cast<double>(wetR[n - 1 - t]);
         if constexpr (replacing) {
-            outL[t] = static_cast<float>(ml);
-            outR[t] = static_cast<float>(mr);
+            outL[t] = saturatedOne(ml);
+            outR[t] = saturatedOne(mr);
         } else {
-            outL[t] = static_cast<float>(outL[t] + ml);
-            outR[t] = static_cast<float>(outR[t] + mr);
+            outL[t] = saturatedOne(outL[t] + ml);
+            outR[t] = saturatedOne(outR[t] + mr);
         }
     }
 }
@@ -299,11 +335,13 @@ int32_t pairInputs(EngineView& v, const float* inL, const float* inR, int32_t n,
     float stash = v.stashedSum;
     int32_t at = samples - 1;
     for (int32_t t = 0; t < n; ++t) {
+        const float l = usableOne(inL[t]);
+        const float r = usableOne(inR[t]);
         if (!second) {
-            stash = inL[t] + inR[t];
+            stash = usableOne(l + r);
         } else {
-            const double sum = static_cast<double>(inL[t]) + inR[t] + stash;
-            x[at--] = static_cast<float>(sum * 0.5);
+            const double sum = static_cast<double>(l) + r + stash;
+            x[at--] = usableOne(static_cast<float>(sum * 0.5));
         }
         second = !second;
     }
@@ -339,14 +377,14 @@ void mixHalfRate(EngineView& v, const float* inL, const float* inR, float* outL,
             heldR = newR;
         }
         second = !second;
-        const double ml = dry * inL[t] + wet * yl;
-        const double mr = dry * inR[t] + wet * yr;
+        const double ml = dry * usableOne(inL[t]) + wet * yl;
+        const double mr = dry * usableOne(inR[t]) + wet * yr;
         if constexpr (replacing) {
-            outL[t] = static_cast<float>(ml);
-            outR[t] = static_cast<float>(mr);
+            outL[t] = saturatedOne(ml);
+            outR[t] = saturatedOne(mr);
         } else {
-            outL[t] = static_cast<float>(outL[t] + ml);
-            outR[t] = static_cast<float>(outR[t] + mr);
+            outL[t] = saturatedOne(outL[t] + ml);
+            outR[t] = saturatedOne(outR[t] + mr);
         }
     }
     v.oddPhase = second;
@@ -476,8 +514,10 @@ private:
     {
         using FloatMask = int32_t __attribute__((vector_size(8)));
         const Pair magnitude = (Pair)((PairMask)v & (PairMask {} + 0x7fffffffffffffffLL));
-        const FloatMask tiny = __builtin_convertvector((PairMask)(magnitude < Pair {denormalBound, denormalBound}), FloatMask);
-        const FloatPair f = (FloatPair)((FloatMask)__builtin_convertvector(v, FloatPair) & ~tiny);
+        const PairMask keep = (PairMask)(magnitude >= Pair {denormalBound, denormalBound})
+                            & (PairMask)(magnitude < Pair {feedbackBound, feedbackBound});
+        const FloatPair f = (FloatPair)((FloatMask)__builtin_convertvector(v, FloatPair)
+                                        & __builtin_convertvector(keep, FloatMask));
         return Pair {static_cast<double>(f[0]), static_cast<double>(f[1])};
     }
 

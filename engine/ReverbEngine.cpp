@@ -82,7 +82,20 @@ void ReverbEngine::setSampleRate(float newHostRate)
         return;
     if (!(newHostRate > 0.0f && newHostRate <= maxHostRate))
         return;
+    const float old = hostRate;
+    try {
+        adoptRate(newHostRate);
+    } catch (...) {
+        // Every part grows its storage before it changes, and storage only grows: going back
+        // to the old rate allocates nothing and leaves the whole engine at it.
+        if (old > 0.0f)
+            adoptRate(old);
+        throw;
+    }
+}
 
+void ReverbEngine::adoptRate(float newHostRate)
+{
     hostRate = newHostRate;
     halfRate = newHostRate > halfRateAbove;
     rate = halfRate ? newHostRate * 0.5f : newHostRate;

@@ -10,6 +10,7 @@
 #include "engine/SimdLevel.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 namespace tessivane {
@@ -17,19 +18,23 @@ namespace tessivane {
 /// The whole reverb: predelay, two shelves, the band splitter and per band (low, mid, high) an
 /// allpass diffuser feeding two decay tanks, A for the left and B for the right output.
 ///
-/// Threads: the kernels run on the audio thread, the setters on the parameter thread and may
-/// run while a kernel does. Construction, setSampleRate and reset allocate or erase storage and
-/// must not overlap a kernel (a host stops processing for them). Kernels never allocate, lock
-/// or call a transcendental function; a setter's new tap positions are adopted at the start of
-/// the next block. The kernels run block by block with the widest instruction set the processor
-/// has (engine/FastKernels.h), with the floats of the per-sample signal flow.
+/// Threads: the settings have one owner, which calls the setters from one thread at a time.
+/// The effect calls them on the audio thread between blocks (and in its set-up while no audio
+/// runs), so that every block runs on whole designs. A setter may still overlap a kernel on
+/// another thread: each value reaches it whole and tap positions stay inside their buffers,
+/// but a block may then meet a design midway. Construction, setSampleRate and reset allocate
+/// or erase storage and must not overlap a kernel (a host stops processing for them). Kernels
+/// never allocate, lock or call a transcendental function; new tap positions are adopted at
+/// the start of the next block. At a fixed rate the setters allocate nothing either. The
+/// kernels run block by block with the widest instruction set the processor has
+/// (engine/FastKernels.h), with the floats of the per-sample signal flow.
 class ReverbEngine {
 public:
     ReverbEngine();
     ReverbEngine(const ReverbEngine&) = delete;
     ReverbEngine& operator=(const ReverbEngine&) = delete;
 
-    // Setters. Values that are not numbers are ignored. [parameter thread]
+    // Setters. Values that are not numbers are ignored. [the settings' owner]
     void setDecayTime(float ms);      // mid band 60 dB decay time, 50..10000 ms
     void setDecayLow(float factor);   // low band factor on the decay time, 0.1..2.0
     void setDecayHigh(float factor);  // high band factor, 0.1..2.0
@@ -44,18 +49,33 @@ public:
     void setLowGain(float db);
     void setHighFreq(float hz);
     void setHighGain(float db);
-    void setWetGain(float gain) noexcept { wetGain.store(gain, std::memory_order_relaxed); }
-    void setDryGain(float gain) noexcept { dryGain.store(gain, std::memory_order_relaxed); }
+    // Gains that are not finite are ignored like the other setters' non-numbers: an infinite
+    // gain has no finite output to give.
+    void setWetGain(float gain) noexcept
+    {
+        if (std::isfinite(gain))
+            wetGain.store(gain, std::memory_order_relaxed);
+    }
+    void setDryGain(float gain) noexcept
+    {
+        if (std::isfinite(gain))
+            dryGain.store(gain, std::memory_order_relaxed);
+    }
 
     /// Host rate, Hz; above 87000 Hz the network runs at half of it. Rates that are not
-    /// positive numbers are ignored. [parameter thread; not while processing]
+    /// positive numbers are ignored. A failed allocation throws std::bad_alloc and leaves the
+    /// whole engine at its old rate. [not while processing]
     void setSampleRate(float hostRate);
     /// Erases all signal history; keeps every setting. [not while processing]
     void reset();
 
     // Kernels: left and right input, left and right output, frame count. The plain forms add
     // to the outputs, the replacing forms overwrite them; input and output may be the same
-    // array. A frame count of 0 or less does nothing. [audio thread]
+    // array. A frame count of 0 or less does nothing. An input sample that is not finite is
+    // taken as silence by the reverb and by the dry path alike, and outputs beyond the float
+    // range stay at the largest float, so the outputs are finite whatever the input and the
+    // settings (unless the host's own output values, which the plain forms add to, were not).
+    // [audio thread]
     void processOneBand(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) noexcept;
     void processLowSplit(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) noexcept;
     void processHighSplit(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) noexcept;
@@ -82,7 +102,7 @@ public:
     /// Longest predelay, ms.
     static constexpr float maxPredelayMs = 160.0f;
 
-    // Settings, in engineering units; parameter thread only.
+    // Settings, in engineering units; the settings' owner only.
     float decayTime = 0.0f;
     float decayLow = 0.0f;
     float decayHigh = 0.0f;
@@ -131,6 +151,7 @@ private:
     // Which bands a kernel runs: the index into FastKernels::kernels.
     enum class Bands : int32_t { one, lowSplit, highSplit, three };
 
+    void adoptRate(float hostRate);
     void applyDecayTimes();
     void sizePredelay(float rate);
     void placePredelayRead() noexcept;

@@ -98,7 +98,7 @@ void ReverbEffect::setParameter(VstInt32 index, float v)
     if (isParameterIndex(index)) {
         values[static_cast<std::size_t>(index)].store(v, std::memory_order_relaxed);
         storeSlot(currentProgram().values[slotOf(index)], v);
-        applyParameter(index);
+        changed.fetch_or(std::uint32_t{1} << index, std::memory_order_release);
     }
     if (editor)
         editor->postUpdate();
@@ -109,7 +109,7 @@ float ReverbEffect::getParameter(VstInt32 index)
     return isParameterIndex(index) ? value(index) : 0.0f;
 }
 
-void ReverbEffect::applyParameter(VstInt32 index)
+void ReverbEffect::applyParameter(VstInt32 index) noexcept
 {
     const float mapped = static_cast<float>(mapParameter(index, value(index)));
     switch (index) {
@@ -143,15 +143,44 @@ void ReverbEffect::applyParameter(VstInt32 index)
     }
 }
 
-void ReverbEffect::applyGains()
+void ReverbEffect::applyGains() noexcept
 {
     const OutputGains gains = updateGains(value(kOutput), value(kMix));
     engine->setWetGain(gains.wet);
     engine->setDryGain(gains.dry);
 }
 
+namespace {
+
+// The order in which the engine receives the parameters (Output and Mix go first, as gains).
+constexpr std::array<VstInt32, 14> kEngineOrder{
+    kDecayTime, kDecayLow, kDecayHigh, kPredelay, kQuality, kDensity, kLowXOver, kHighXOver,
+    kLowFreq, kLowGain, kHighFreq, kHighGain, kLowBand, kHighBand,
+};
+
+constexpr std::uint32_t bit(VstInt32 index) noexcept
+{
+    return std::uint32_t{1} << index;
+}
+
+} // namespace
+
+void ReverbEffect::applyChanges() noexcept
+{
+    const std::uint32_t bits = changed.exchange(0, std::memory_order_acquire);
+    if (bits == 0)
+        return;
+    if (bits & (bit(kOutput) | bit(kMix)))
+        applyGains();
+    for (VstInt32 index : kEngineOrder)
+        if (bits & bit(index))
+            applyParameter(index);
+}
+
 void ReverbEffect::applyAllParameters()
 {
+    // Everything goes now, so nothing marked before is left for the next block.
+    changed.exchange(0, std::memory_order_acquire);
     lowBandOn.store(isSwitchOn(value(kLowBand)), std::memory_order_relaxed);
     highBandOn.store(isSwitchOn(value(kHighBand)), std::memory_order_relaxed);
     applyGains();
@@ -213,6 +242,9 @@ constexpr Kernel kReplacingKernels[2][2] = {
 void ReverbEffect::runKernel(const Kernel (&kernels)[2][2], float** inputs, float** outputs,
                              VstInt32 sampleFrames) noexcept
 {
+    // The one place where changes reach the engine while audio runs: before the block's first
+    // sample, on the thread that runs the kernel.
+    applyChanges();
     const bool low = lowBandOn.load(std::memory_order_relaxed);
     const bool high = highBandOn.load(std::memory_order_relaxed);
     (engine.get()->*kernels[low][high])(inputs[0], inputs[1], outputs[0], outputs[1], sampleFrames);
@@ -230,8 +262,15 @@ void ReverbEffect::processReplacing(float** inputs, float** outputs, VstInt32 sa
 
 void ReverbEffect::setSampleRate(float rate)
 {
+    const float old = getSampleRate();
     AudioEffectX::setSampleRate(rate);
-    engine->setSampleRate(rate);
+    try {
+        engine->setSampleRate(rate);
+    } catch (...) {
+        // The engine stayed at the old rate; so does the effect.
+        AudioEffectX::setSampleRate(old);
+        throw;
+    }
 }
 
 void ReverbEffect::suspend()

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs what the build, the tool and the tests need on Debian 12.
 #   install-deps.sh          build and run the tool
-#   install-deps.sh --test   also what the tests need: Xvfb, xdotool, a window capture, Ardour
+#   install-deps.sh --test   also what the tests need: Xvfb, xdotool, a window capture, Ardour,
+#                            Qtractor, the LV2 host tools and library
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 
-build="cmake ninja-build g++ pkg-config libx11-dev libcairo2-dev fonts-liberation libsndfile1-dev"
-tests="libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps imagemagick ardour sox python3"
+build="cmake ninja-build g++ pkg-config libx11-dev libcairo2-dev fonts-liberation libsndfile1-dev libfftw3-dev lv2-dev"
+tests="libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps x11-utils imagemagick ardour qtractor jackd2 sox python3 lilv-utils liblilv-dev"
 
 pkgs=$build
 [ "${1:-}" = "--test" ] && pkgs="$build $tests"

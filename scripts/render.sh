@@ -3,8 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DTESSIVANE_BUILD_TESTS=OFF -DTESSIVANE_BUILD_BENCH=OFF
+# Every option is given, so a build/release that scripts/test.sh configured is set back to a
+# plain plug-in build (and test.sh sets its own options again in turn).
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSIVANE_SANITIZE= \
+      -DTESSIVANE_BUILD_TESTS=OFF -DTESSIVANE_BUILD_BENCH=OFF -DTESSIVANE_BUILD_GUI=ON
 cmake --build build/release
 mkdir -p out
 build/release/bin/tessivane render out/tessivane-demo.wav

@@ -13,13 +13,16 @@ run() { # name, ctest arguments..., -- cmake arguments...
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do ctest_args+=("$1"); shift; done
   shift
   echo "=== $name build"
-  cmake -S . -B "build/$name" -G Ninja "$@" >/dev/null
+  # Every option is given, so a folder configured otherwise before (scripts/render.sh builds
+  # build/release without tests) is set back to what this run needs.
+  cmake -S . -B "build/$name" -G Ninja -DTESSIVANE_BUILD_TESTS=ON -DTESSIVANE_BUILD_GUI=ON "$@" >/dev/null
   cmake --build "build/$name" -j "$jobs"
   echo "=== $name tests"
-  (cd "build/$name" && ctest --output-on-failure -j "$jobs" "${ctest_args[@]}")
+  # A build that registered no test (or a label that selects none) fails instead of passing.
+  (cd "build/$name" && ctest --output-on-failure --no-tests=error -j "$jobs" "${ctest_args[@]}")
 }
 
-run release -- -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run release -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIVANE_SANITIZE= -DTESSIVANE_BUILD_BENCH=ON
 # Ardour cannot load an instrumented plug-in, so the real-host test runs in the release build only.
 run asan -LE realhost -- -DCMAKE_BUILD_TYPE=Debug -DTESSIVANE_SANITIZE=address -DTESSIVANE_BUILD_BENCH=OFF
 run tsan -L tsan -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIVANE_SANITIZE=thread -DTESSIVANE_BUILD_BENCH=OFF

@@ -1,18 +1,13 @@
 #include "tools/ImpulsePlot.h"
 
-#include "tools/ToolError.h"
+#include "tools/AxisTicks.h"
+#include "tools/PlotFile.h"
 
 #include <algorithm>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -42,7 +37,7 @@ void drawPlot(cairo_surface_t* target, const std::vector<float>& left,
     auto xOf = [&](double t) { return x0 + (x1 - x0) * t / seconds; };
     auto yOf = [&](double db) { return y0 + (y1 - y0) * (db / floorDb); };
 
-    // Background, grid every 20 dB and every tenth of the length, with labels.
+    // Background, grid every 20 dB and at round times, with labels.
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
@@ -59,16 +54,17 @@ void drawPlot(cairo_surface_t* target, const std::vector<float>& left,
         cairo_move_to(cr, 4, yOf(db) + 4);
         cairo_show_text(cr, label);
     }
-    for (int i = 0; i <= 10; ++i) {
-        const double t = seconds * i / 10;
+    for (const AxisTick& tick : linearTicks(0.0, seconds, 10, " s")) {
+        const double x = std::round(xOf(tick.value)) + 0.5;
         cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-        cairo_move_to(cr, std::round(xOf(t)) + 0.5, y0);
-        cairo_line_to(cr, std::round(xOf(t)) + 0.5, y1);
+        cairo_move_to(cr, x, y0);
+        cairo_line_to(cr, x, y1);
         cairo_stroke(cr);
         cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-        std::snprintf(label, sizeof label, "%.2f s", t);
-        cairo_move_to(cr, xOf(t) - 14, y1 + 16);
-        cairo_show_text(cr, label);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, tick.label.c_str(), &extents);
+        cairo_move_to(cr, x - extents.width / 2, y1 + 16);
+        cairo_show_text(cr, tick.label.c_str());
     }
 
     // Peak level per pixel column.
@@ -100,32 +96,6 @@ void drawPlot(cairo_surface_t* target, const std::vector<float>& left,
     cairo_show_text(cr, "right");
 }
 
-// Through a temporary file in the same folder, so a failure leaves no half-written plot.
-void savePng(cairo_surface_t* surface, const std::string& path)
-{
-    namespace fs = std::filesystem;
-    fs::path folder = fs::path(path).parent_path();
-    if (folder.empty())
-        folder = ".";
-    std::string temporary = (folder / ".tessivane-plot-XXXXXX").string();
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0)
-        throw ToolError("cannot write into " + folder.string() + ": " + std::strerror(errno));
-    ::close(fd);
-    if (cairo_surface_write_to_png(surface, temporary.c_str()) != CAIRO_STATUS_SUCCESS) {
-        unlink(temporary.c_str());
-        throw ToolError("cannot write " + path);
-    }
-    const mode_t mask = umask(0);
-    umask(mask);
-    chmod(temporary.c_str(), 0666 & ~mask);
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        unlink(temporary.c_str());
-        throw ToolError("cannot write " + path + ": " + std::strerror(error));
-    }
-}
-
 } // namespace
 
 void writeImpulsePlot(const std::string& path, const std::vector<float>& left,
@@ -135,14 +105,11 @@ void writeImpulsePlot(const std::string& path, const std::vector<float>& left,
     try {
         drawPlot(surface, left, right, sampleRate);
         cairo_surface_flush(surface);
-        savePng(surface, path);
+        writePlotFile(surface, path);
     } catch (...) {
         cairo_surface_destroy(surface);
         throw;
     }
     cairo_surface_destroy(surface);
-    // The tool draws once: hand back the font caches of Cairo and fontconfig, so that the
-    // leak checker of a sanitizer build sees a clean exit.
-    cairo_debug_reset_static_data();
-    FcFini();
+    releasePlotCaches();
 }

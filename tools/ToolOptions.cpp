@@ -31,6 +31,10 @@ ToolOptions ToolOptions::parse(const std::vector<std::string>& args, Accepts acc
             options.quiet = true;
             continue;
         }
+        if (arg == "--json" && accepts.json) {
+            options.json = true;
+            continue;
+        }
         // Options with a value, as "--name VALUE" or "--name=VALUE".
         std::string name = arg;
         std::optional<std::string> value;

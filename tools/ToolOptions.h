@@ -16,6 +16,7 @@ public:
         bool rate = false;
         bool quiet = false;
         bool png = false;
+        bool json = false;
     };
 
     // Throws ToolError (usage status) for an unknown option or a missing option value.
@@ -28,6 +29,7 @@ public:
     std::optional<std::string> rate;          // --rate HZ
     std::optional<std::string> png;           // --png PLOT.png
     bool quiet = false;                       // --quiet: no progress bar
+    bool json = false;                        // --json: results as JSON
     bool help = false;                        // -h, --help
     std::vector<std::string> positionals;
 };

@@ -18,6 +18,8 @@ const char* const generalUsage =
     "  info                      prints what a host sees: names, parameters, programs\n"
     "  render [IN] OUT           puts an audio file (or a built-in test signal) through the reverb\n"
     "  impulse OUT [--png PLOT]  writes the impulse response, and a plot of it\n"
+    "  analyze [IN] [--json]     measures a response: decay per octave band, onset, IACC...\n"
+    "  snapshot OUT.png          draws the plug-in's editor into a PNG\n"
     "  help [COMMAND]            this text, or a command's options\n"
     "The plug-in is ../vst/tessivane.so beside this program (or ../lib/vst/ when installed);\n"
     "--plugin PATH loads another. `tessivane COMMAND --help` lists a command's options.\n";
@@ -32,6 +34,10 @@ const Command commands[] = {
     {"info", runInfo, infoUsage},
     {"render", runRender, renderUsage},
     {"impulse", runImpulse, impulseUsage},
+    {"analyze", runAnalyze, analyzeUsage},
+#ifdef TESSIVANE_TOOL_PLOT
+    {"snapshot", runSnapshot, snapshotUsage},
+#endif
 };
 
 const Command* findCommand(const std::string& name)
@@ -74,9 +80,14 @@ int run(std::vector<std::string> args)
     const std::string name = args[at];
     args.erase(args.begin() + static_cast<std::ptrdiff_t>(at));
     if (name == "help") {
-        const Command* command = args.empty() ? nullptr : findCommand(args[0]);
-        if (!args.empty() && !command)
-            throw ToolError("unknown command \"" + args[0] + "\" (see tessivane --help)",
+        // The command asked about is the next word that is no option (--plugin may stand first).
+        std::size_t topic = 0;
+        while (topic < args.size() && args[topic].starts_with("-"))
+            topic += args[topic] == "--plugin" ? 2 : 1;
+        const bool asked = topic < args.size();
+        const Command* command = asked ? findCommand(args[topic]) : nullptr;
+        if (asked && !command)
+            throw ToolError("unknown command \"" + args[topic] + "\" (see tessivane --help)",
                             ToolError::usageStatus);
         std::fputs(command ? command->usage : generalUsage, stdout);
         return 0;

@@ -201,7 +201,13 @@ int UiCanvas::textWidth(const char* text) noexcept
 {
     if (!text || !*text)
         return 0;
-    return ui_text::width(text, fontId, fontSize);
+    // The text may need memory of its own on its way to the font engine; without it, it has
+    // no width.
+    try {
+        return ui_text::width(text, fontId, fontSize);
+    } catch (...) {
+        return 0;
+    }
 }
 
 int UiCanvas::lineHeight() noexcept { return ui_text::lineHeight(fontId, fontSize); }
@@ -221,7 +227,11 @@ void UiCanvas::drawText(const char* text, const UiRect& rect, bool opaque,
     request.opaque = opaque;
     request.background = fillColor.pixel();
     request.align = static_cast<int>(align);
-    noteTouched(ui_text::draw(*image, request));
+    // Without memory for the text on its way to the font engine, nothing is drawn.
+    try {
+        noteTouched(ui_text::draw(*image, request));
+    } catch (...) {
+    }
 }
 
 // ---- input

@@ -53,7 +53,11 @@ float knobValueAtPoint(const KnobArc& arc, float radius, float min, float max, i
 
 KnobHandle knobHandlePosition(const KnobArc& arc, float radius, int inset, float value)
 {
-    const float angle = (value - arc.angleBase) / arc.angleScale;
+    float angle = (value - arc.angleBase) / arc.angleScale;
+    // An empty value range or an empty arc gives no angle (0 / 0, or a NaN scale): the handle
+    // stays at the start, and no NaN reaches the pixel conversion.
+    if (!std::isfinite(angle))
+        angle = arc.startAngle;
     const float reach = radius - static_cast<float>(inset);
     KnobHandle p;
     p.h = static_cast<int>(radius + std::cos(angle) * reach + 0.5f);

@@ -48,13 +48,16 @@ public:
     virtual void idlePump();
 
     UiFrame* getFrame() const noexcept { return frame; }
+    // Whether an update was posted that no idle has taken yet.
+    bool hasPendingUpdate() const noexcept { return updateFlag.load(std::memory_order_relaxed) != 0; }
     void* getSystemWindow() const noexcept { return systemWindow; }
     // True while idlePump runs: the frame then takes no input, only paints.
     bool isTracking() const noexcept { return inTracking; }
 
-    // Host callbacks on behalf of the frame's controls.
-    void beginEdit(int tag);
-    void endEdit(int tag);
+    // Host callbacks on behalf of the frame's controls, with the control's tag as parameter
+    // index; a derived editor whose tags are not all parameter indices maps them.
+    virtual void beginEdit(int tag);
+    virtual void endEdit(int tag);
 
 protected:
     void* systemWindow = nullptr;

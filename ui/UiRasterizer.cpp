@@ -117,9 +117,16 @@ void UiRasterizer::beginShape() noexcept
 {
     collecting_ = true;
     shapeBox_ = clip_.intersect(image_->bounds());
-    coverage_.assign(static_cast<std::size_t>(shapeBox_.width()) *
-                         static_cast<std::size_t>(shapeBox_.height() > 0 ? shapeBox_.height() : 0),
-                     0);
+    try {
+        coverage_.assign(static_cast<std::size_t>(shapeBox_.width()) *
+                             static_cast<std::size_t>(shapeBox_.height() > 0 ? shapeBox_.height() : 0),
+                         0);
+    } catch (...) {
+        // No memory for the mask: an empty box marks and draws nothing, and the shape is lost
+        // rather than the host.
+        shapeBox_ = {};
+        coverage_.clear();
+    }
 }
 
 void UiRasterizer::markShape(int x, int y) noexcept

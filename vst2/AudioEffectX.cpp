@@ -10,7 +10,9 @@ VstKeyCode keyCode(VstInt32 index, VstIntPtr value, float opt) noexcept
     VstKeyCode key;
     key.character = index;
     key.virt = static_cast<unsigned char>(value);
-    key.modifier = static_cast<unsigned char>(opt);
+    // Modifier bits fit a byte; any other float (NaN, negative, huge) carries none we know, and
+    // converting it would be undefined.
+    key.modifier = opt >= 0.0f && opt < 256.0f ? static_cast<unsigned char>(opt) : 0;
     return key;
 }
 

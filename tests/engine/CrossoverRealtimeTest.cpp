@@ -82,10 +82,19 @@ TEST(CrossoverRealtime, CrossoverChangesWhileSplittingKeepTheBandsWholeAndAligne
     });
 
     // The mid band is formed by subtraction, so the sum holds whatever taps a sample meets.
+    // Every chunk of samples waits for a design round the setter thread has finished since the
+    // last chunk, so the designs land among the samples however the threads are scheduled.
     const std::vector<float> x = uniformNoise(60000, 2);
+    constexpr size_t chunk = 2000;
     double worst = 0.0;
     bool finite = true;
+    long seen = 0;
     for (size_t i = 0; i < x.size(); ++i) {
+        if (i % chunk == 0) {
+            while (designs.load(std::memory_order_relaxed) <= seen)
+                std::this_thread::yield();
+            seen = designs.load(std::memory_order_relaxed);
+        }
         const ThreeBands b = s.splitThree(x[i]);
         finite = finite && std::isfinite(b.low) && std::isfinite(b.mid) && std::isfinite(b.high);
         if (int32_t(i) >= latency)
@@ -96,7 +105,7 @@ TEST(CrossoverRealtime, CrossoverChangesWhileSplittingKeepTheBandsWholeAndAligne
 
     EXPECT_TRUE(finite);
     EXPECT_LT(worst, 1e-5);
-    EXPECT_GT(designs.load(), 1);
+    EXPECT_GE(designs.load(), static_cast<long>(x.size() / chunk));
     EXPECT_EQ(s.latency(), latency);
 }
 

@@ -166,6 +166,7 @@ EngineSettings randomSettings(std::mt19937& random, float rate)
 struct RandomCase {
     int32_t index;
     bool filled = false;  // start from history of wildly different magnitudes instead of silence
+    bool wild = false;    // input with samples that are not finite, huge or subnormal
     EngineSettings first;
     EngineSettings second;  // applied halfway, at the same rate
     std::vector<int32_t> blocks;
@@ -180,6 +181,7 @@ std::vector<RandomCase> randomCases()
         RandomCase c;
         c.index = i;
         c.filled = i % 2 == 0;
+        c.wild = i % 4 == 1 || i % 4 == 2;
         const float rate = rates[i % std::size(rates)];
         c.first = randomSettings(random, rate);
         c.second = randomSettings(random, rate);
@@ -281,18 +283,28 @@ Stereo initialOutputs(size_t frames)
     return {noise(static_cast<int32_t>(frames), 91), noise(static_cast<int32_t>(frames), 92)};
 }
 
+// Noise; with `wild`, now and then a sample no host should send, and ones that add up to more
+// than a float holds.
 Stereo inputFor(const RandomCase& c)
 {
     int32_t frames = 0;
     for (int32_t b : c.blocks)
         frames += b;
-    return {noise(frames, 7 + static_cast<uint32_t>(c.index)), noise(frames, 8 + static_cast<uint32_t>(c.index))};
+    Stereo in {noise(frames, 7 + static_cast<uint32_t>(c.index)), noise(frames, 8 + static_cast<uint32_t>(c.index))};
+    if (c.wild) {
+        const float odd[] = {NAN, INFINITY, -INFINITY, 3e38f, -3e38f, 1e-40f, 1e30f, -2e37f};
+        for (int32_t i = 13; i < frames; i += 97) {
+            in.left[static_cast<size_t>(i)] = odd[(i / 97) % std::size(odd)];
+            in.right[static_cast<size_t>(i)] = odd[(i / 89 + 3) % std::size(odd)];
+        }
+    }
+    return in;
 }
 
 void PrintTo(const RandomCase& c, std::ostream* os)
 {
     *os << "set " << c.index << " at " << c.first.rate << " Hz, " << c.blocks.size() << " blocks"
-        << (c.filled ? ", filled history" : "");
+        << (c.filled ? ", filled history" : "") << (c.wild ? ", wild input" : "");
 }
 
 class RandomSettings : public ::testing::TestWithParam<RandomCase> {};
@@ -417,6 +429,7 @@ TEST(FastKernels, SharedInputAndOutputArrays)
 {
     RandomCase c;
     c.index = 3;
+    c.wild = true;  // huge inputs added to themselves: the outputs saturate
     c.first.quality = 0.7f;
     c.blocks = {300, 17, 256, 1};
     for (float rate : {48000.0f, 96000.0f}) {
@@ -466,6 +479,9 @@ TEST(FastKernels, GuardOfEveryPathMatchesTheScalarGuard)
                             0.25,
                             -0.75,
                             1e30,
+                            -1e30,
+                            std::nextafter(1e30, 0.0),
+                            std::nextafter(-1e30, 0.0),
                             -1e39,
                             INFINITY,
                             -INFINITY,
@@ -483,11 +499,15 @@ TEST(FastKernels, GuardOfEveryPathMatchesTheScalarGuard)
             EXPECT_TRUE(sameBits(&out[i], &expected, 1)) << simdLevelName(level) << " at " << in[i];
         }
     }
-    // The definition: strictly inside the bounds becomes +0, the bounds themselves pass.
-    EXPECT_TRUE(std::signbit(guardDenormal(-1e-30)) == false);
+    // The definition: strictly inside the lower bounds becomes +0 and the bounds themselves
+    // pass; from 1e30 on, and not a number, becomes +0.
+    EXPECT_FALSE(std::signbit(guardDenormal(-1e-30)));
     EXPECT_EQ(guardDenormal(-1e-30), 0.0f);
     EXPECT_EQ(guardDenormal(1e-20), static_cast<float>(1e-20));
-    EXPECT_TRUE(std::isnan(guardDenormal(std::nan(""))));
+    EXPECT_EQ(guardDenormal(std::nextafter(1e30, 0.0)), static_cast<float>(std::nextafter(1e30, 0.0)));
+    EXPECT_EQ(guardDenormal(1e30), 0.0f);
+    EXPECT_EQ(guardDenormal(-INFINITY), 0.0f);
+    EXPECT_EQ(guardDenormal(std::nan("")), 0.0f);
 }
 
 TEST(FastKernels, LevelsOfThisProcessor)

@@ -4,6 +4,7 @@
 // reference that the engine's block kernels must match float for float.
 
 #include "engine/ReverbEngine.h"
+#include "engine/SampleGuard.h"
 
 #include <array>
 #include <cstdint>
@@ -77,22 +78,22 @@ void referenceKernel(ReverbEngine& e, const float* inL, const float* inR, float*
     const double dry = e.dryGain.load(std::memory_order_relaxed);
 
     for (int32_t i = 0; i < frames; ++i) {
-        const float l = inL[i];
-        const float r = inR[i];
+        const float l = usableSample(inL[i]);
+        const float r = usableSample(inR[i]);
         double wetL;
         double wetR;
         if (!e.runsAtHalfRate()) {
-            const ReferenceWet y = referenceStep<bands>(e, l + r);
+            const ReferenceWet y = referenceStep<bands>(e, usableSample(l + r));
             wetL = y.left;
             wetR = y.right;
         } else if (!e.oddPhase) {
-            e.stashedSum = l + r;
+            e.stashedSum = usableSample(l + r);
             e.oddPhase = true;
             wetL = e.heldWetLeft;
             wetR = e.heldWetRight;
         } else {
             const double sum = static_cast<double>(l) + r + e.stashedSum;
-            const ReferenceWet y = referenceStep<bands>(e, static_cast<float>(sum * 0.5));
+            const ReferenceWet y = referenceStep<bands>(e, usableSample(static_cast<float>(sum * 0.5)));
             wetL = 0.5 * (static_cast<double>(e.heldWetLeft) + y.left);
             wetR = 0.5 * (static_cast<double>(e.heldWetRight) + y.right);
             e.heldWetLeft = y.left;
@@ -102,11 +103,11 @@ void referenceKernel(ReverbEngine& e, const float* inL, const float* inR, float*
         const double mixL = dry * l + wet * wetL;
         const double mixR = dry * r + wet * wetR;
         if constexpr (replacing) {
-            outL[i] = static_cast<float>(mixL);
-            outR[i] = static_cast<float>(mixR);
+            outL[i] = saturatedSample(mixL);
+            outR[i] = saturatedSample(mixR);
         } else {
-            outL[i] = static_cast<float>(outL[i] + mixL);
-            outR[i] = static_cast<float>(outR[i] + mixR);
+            outL[i] = saturatedSample(outL[i] + mixL);
+            outR[i] = saturatedSample(outR[i] + mixR);
         }
     }
 }

@@ -1,12 +1,16 @@
 // ReverbEffect's own order of work, seen from a subclass: the order in which a program is
-// applied and the editor notification after every parameter change.
+// applied, the editor notification after every parameter change, and where the engine gets
+// its settings: at the start of the block after a change, never inside setParameter.
 
+#include "engine/ReverbEngine.h"
 #include "plugin/FactoryPresets.h"
 #include "plugin/ReverbEffect.h"
 #include "vst2/AEffEditor.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 using namespace tessivane;
@@ -62,6 +66,101 @@ TEST(ReverbEffectOrder, EveryParameterChangeReachesTheEditor)
     EXPECT_EQ(editor->updates, 2 + kNumParameters);
     effect.setParameterAutomated(kOutput, 0.5f);
     EXPECT_EQ(editor->updates, 3 + kNumParameters);
+}
+
+// Lets a test look at the engine the effect owns.
+class OpenEffect : public ReverbEffect {
+public:
+    using ReverbEffect::ReverbEffect;
+    const ReverbEngine& theEngine() const { return *engine; }
+
+    // One block of `frames` through processReplacing.
+    std::vector<float> block(const std::vector<float>& in, std::size_t at, std::size_t frames)
+    {
+        std::vector<float> outL(frames), outR(frames);
+        float* inputs[2] = {const_cast<float*>(in.data() + at), const_cast<float*>(in.data() + at)};
+        float* outputs[2] = {outL.data(), outR.data()};
+        processReplacing(inputs, outputs, static_cast<VstInt32>(frames));
+        outL.insert(outL.end(), outR.begin(), outR.end());
+        return outL;
+    }
+};
+
+std::vector<float> noise(std::size_t frames)
+{
+    std::vector<float> x(frames);
+    unsigned state = 99;
+    for (float& v : x) {
+        state = state * 1664525u + 1013904223u;
+        v = static_cast<float>(state >> 8) / 16777216.0f - 0.5f;
+    }
+    return x;
+}
+
+TEST(ReverbEffectOwner, SetParameterLeavesTheEngineToTheNextBlock)
+{
+    OpenEffect effect(quietHost);
+    const ReverbEngine& e = effect.theEngine();
+    const float b0 = e.lowShelf.b0.load();
+    const float tankDecay = e.tankMidA.decayTime;
+    const float wet = e.wetGain.load();
+    const int32_t taps = e.tankMidB.tapCount.load();
+    const float lowCrossover = e.splitter.lowCrossover;
+
+    effect.setParameter(kLowGain, 0.9f);
+    effect.setParameter(kDecayTime, 0.9f);
+    effect.setParameter(kMix, 0.5f);
+    effect.setParameter(kQuality, 1.0f);
+    effect.setParameter(kLowXOver, 0.9f);
+    // The host and the texts have the values at once ...
+    EXPECT_EQ(effect.getParameter(kLowGain), 0.9f);
+    char text[64] = {};
+    effect.getParameterDisplay(kMix, text);
+    EXPECT_STREQ(text, "     50");
+    // ... the engine has not been touched ...
+    EXPECT_EQ(e.lowShelf.b0.load(), b0);
+    EXPECT_EQ(e.tankMidA.decayTime, tankDecay);
+    EXPECT_EQ(e.wetGain.load(), wet);
+    EXPECT_EQ(e.tankMidB.tapCount.load(), taps);
+    EXPECT_EQ(e.splitter.lowCrossover, lowCrossover);
+
+    // ... until a block starts; an empty one will do.
+    const std::vector<float> in = noise(16);
+    effect.block(in, 0, 0);
+    EXPECT_NE(e.lowShelf.b0.load(), b0);
+    EXPECT_NE(e.tankMidA.decayTime, tankDecay);
+    EXPECT_NE(e.wetGain.load(), wet);
+    EXPECT_EQ(e.tankMidB.tapCount.load(), 44);
+    EXPECT_NE(e.splitter.lowCrossover, lowCrossover);
+}
+
+// What the host hears: every parameter changed between two blocks leaves the block before it
+// as it was and changes the sound after it (the settings that shape the reverb's input are
+// heard once the changed input has come through the predelay and the splitter).
+TEST(ReverbEffectOwner, EveryChangeIsHeardAfterTheBlockItFollows)
+{
+    constexpr std::size_t kBlock = 512;
+    constexpr std::size_t kAfter = 4 * kBlock;
+    constexpr std::size_t kWarm = 32768; // 0.74 s of noise: a tail that reaches the added taps
+    const std::vector<float> in = noise(kWarm + kBlock + kAfter);
+    const float changedTo[kNumParameters] = {0.5f, 0.9f, 0.9f, 0.2f, 0.7f, 0.9f, 1.0f, 1.0f,
+                                             0.9f, 0.1f, 0.0f, 0.0f, 0.9f, 0.1f, 0.2f, 0.9f};
+    for (VstInt32 index = 0; index < kNumParameters; ++index) {
+        SCOPED_TRACE("parameter " + std::to_string(index));
+        OpenEffect changed(quietHost), kept(quietHost);
+        for (OpenEffect* effect : {&changed, &kept}) {
+            // Both splits on, so the crossovers are heard too.
+            effect->setParameter(kLowBand, 1.0f);
+            effect->setParameter(kHighBand, 1.0f);
+            for (std::size_t at = 0; at < kWarm; at += kBlock)
+                effect->block(in, at, kBlock);
+        }
+        ASSERT_NE(changedTo[index], changed.getParameter(index));
+        EXPECT_EQ(changed.block(in, kWarm, kBlock), kept.block(in, kWarm, kBlock)) << "the block before";
+        changed.setParameter(index, changedTo[index]);
+        EXPECT_NE(changed.block(in, kWarm + kBlock, kAfter), kept.block(in, kWarm + kBlock, kAfter))
+            << "the blocks after";
+    }
 }
 
 } // namespace

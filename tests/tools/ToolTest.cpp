@@ -275,7 +275,7 @@ TEST_F(ToolTest, HelpListsTheCommandsAndTheirOptions)
 {
     const ToolRun general = tool({"--help"});
     EXPECT_EQ(general.status, 0);
-    for (const char* command : {"info", "render [IN] OUT", "impulse"})
+    for (const char* command : {"info", "render [IN] OUT", "impulse", "analyze", "snapshot"})
         EXPECT_NE(general.out.find(command), std::string::npos) << general.out;
     const ToolRun render = tool({"render", "--help"});
     EXPECT_EQ(render.status, 0);
@@ -283,6 +283,15 @@ TEST_F(ToolTest, HelpListsTheCommandsAndTheirOptions)
     const ToolRun none = tool({});
     EXPECT_EQ(none.status, 2);
     EXPECT_NE(none.err.find("usage: tessivane"), std::string::npos);
+    // `help COMMAND` wherever --plugin stands.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--plugin", FAKE_PLUGIN_PATH, "help", "render"},
+          std::vector<std::string>{"help", "--plugin", FAKE_PLUGIN_PATH, "render"}}) {
+        const ToolRun help = tool(args);
+        EXPECT_EQ(help.status, 0) << help.err;
+        EXPECT_NE(help.out.find("usage: tessivane render"), std::string::npos) << help.out;
+    }
+    EXPECT_EQ(tool({"help", "bogus"}).status, 2);
 }
 
 TEST_F(ToolTest, ImpulseWritesTheResponseAndItsPlot)
@@ -419,3 +428,41 @@ TEST_F(ToolTest, RoutesSamplesExactlyThroughAPlugin)
 }
 
 } // namespace
+
+TEST_F(ToolTest, SnapshotDrawsTheEditorAtTheChosenSettings)
+{
+#ifndef TESSIVANE_TOOL_PLOT
+    GTEST_SKIP() << "the tool is built without Cairo: no pictures";
+#endif
+    // Width and height from the PNG's header chunk (big-endian, after the signature).
+    const auto pngSize = [](const std::string& png) {
+        const auto word = [&](std::size_t at) {
+            return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+                   (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+        };
+        return png.size() > 24 && png.substr(12, 4) == "IHDR" ? std::make_pair(word(16), word(20)) : std::make_pair(0, 0);
+    };
+    const fs::path plain = dir / "plain.png", longer = dir / "longer.png", again = dir / "again.png";
+    ASSERT_EQ(tool({"snapshot", plain.string()}).status, 0);
+    const ToolRun run = tool({"snapshot", longer.string(), "--program", "Cathedral", "--set", "decay time=0.95"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("633 x 291"), std::string::npos) << run.out;
+    ASSERT_EQ(tool({"snapshot", again.string()}).status, 0);
+    const std::string first = readFile(plain);
+    EXPECT_EQ(pngSize(first), std::make_pair(633, 291));
+    EXPECT_EQ(readFile(again), first) << "the same settings draw the same picture";
+    EXPECT_NE(readFile(longer), first) << "other settings, another picture";
+
+    // Errors: one line, a status, no picture.
+    const ToolRun noOut = tool({"snapshot"});
+    EXPECT_EQ(noOut.status, 2);
+    EXPECT_EQ(countLines(noOut.err), 1u) << noOut.err;
+    const ToolRun folder = tool({"snapshot", dir.string()});
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_NE(folder.err.find("folder"), std::string::npos) << folder.err;
+    const fs::path none = dir / "none.png";
+    const ToolRun noEditor = tool({"--plugin", FAKE_PLUGIN_PATH, "snapshot", none.string()});
+    EXPECT_EQ(noEditor.status, 1);
+    EXPECT_NE(noEditor.err.find("no editor"), std::string::npos) << noEditor.err;
+    EXPECT_FALSE(fs::exists(none));
+}

@@ -317,8 +317,17 @@ TEST_F(X11PlatformTest, ExposedPartsShowTheLastContentsBeforeThePaint)
     XDestroyWindow(test, cover);
     XSync(test, False);
     ASSERT_NE(pixelOf(idOf(w), 30, 30), colorRed.pixel()) << "the server kept our pixels";
+    // The platform's image reaches the server on its own connection: the server may serve our
+    // reading first, so wait (in the paint, before anything is drawn) until it has been put.
     std::uint32_t atPaint = 0;
-    l.paintHook = [&] { atPaint = pixelOf(idOf(w), 30, 30); };
+    l.paintHook = [&] {
+        for (int tries = 0; tries < 200; ++tries) {
+            atPaint = pixelOf(idOf(w), 30, 30);
+            if (atPaint == colorRed.pixel())
+                break;
+            usleep(10000);
+        }
+    };
     ASSERT_TRUE(pumpUntil(w, [&] { return l.paints > before; }));
     EXPECT_EQ(atPaint, colorRed.pixel());
 }

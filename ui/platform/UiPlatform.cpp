@@ -3,6 +3,7 @@
 #include "vst2/PluginModule.h"
 #include "ui/platform/x11/X11Platform.h"
 
+
 namespace {
 UiPlatform* installed = nullptr;
 const void* module = nullptr;
@@ -12,10 +13,12 @@ UiPlatform& UiPlatform::get() noexcept
 {
     if (installed)
         return *installed;
-    // Made on first use and never destroyed: its construction touches no X11, and the shared
-    // connection closes with the last window, not at unload.
-    static X11Platform* const x11 = new X11Platform;
-    return *x11;
+    // Made on first use, in static storage, so that the first use needs no memory: its
+    // construction touches no X11, and the shared connection closes with the last window. What
+    // it holds itself goes when the library is unloaded, so that hosts that load and unload the
+    // plug-in again and again lose nothing.
+    static X11Platform x11;
+    return x11;
 }
 
 void UiPlatform::install(UiPlatform* platform) noexcept { installed = platform; }

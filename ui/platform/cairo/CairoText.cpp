@@ -108,6 +108,8 @@ UiRect ui_text::draw(UiPixelImage& image, const UiTextRequest& request)
     const UiRect area = request.box.intersect(request.clip).intersect(image.bounds());
     if (area.isEmpty())
         return {};
+    // The one step that may throw (std::bad_alloc), done before any Cairo object exists.
+    const std::string text = toUtf8(request.text);
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
         reinterpret_cast<unsigned char*>(image.pixels), CAIRO_FORMAT_RGB24, image.width,
         image.height, image.stride * 4);
@@ -116,7 +118,6 @@ UiRect ui_text::draw(UiPixelImage& image, const UiTextRequest& request)
     cairo_clip(cr);
 
     selectFont(cr, request.fontId, request.fontSize);
-    const std::string text = toUtf8(request.text);
     cairo_font_extents_t font;
     cairo_font_extents(cr, &font);
     const int ascent = static_cast<int>(std::lround(font.ascent));

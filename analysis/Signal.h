@@ -1,0 +1,8 @@
+#pragma once
+
+#include <vector>
+
+// One channel of audio for measuring, in double precision: the measurements sum long runs of
+// squared samples, where single precision would lose the late decay.
+using Signal = std::vector<double>;
+

@@ -1,0 +1,40 @@
+#include "editor/GraphView.h"
+
+#include "editor/GraphColors.h"
+#include "editor/ViewClip.h"
+#include "ui/UiBitmap.h"
+#include "ui/UiCanvas.h"
+
+GraphView::GraphView(const UiRect& viewSize, UiBitmap* bitmap) : UiView(viewSize), background(bitmap)
+{
+    if (background)
+        background->retain();
+}
+
+GraphView::~GraphView()
+{
+    if (background)
+        background->release();
+}
+
+void GraphView::draw(UiCanvas* canvas)
+{
+    if (!canvas)
+        return;
+    ViewClip clip(*canvas, size);
+    canvas->setLineWidth(1);
+    drawGraph(*canvas);
+}
+
+void GraphView::drawBackground(UiCanvas& canvas)
+{
+    if (background)
+        background->draw(&canvas, size, UiPoint(size.left, size.top));
+}
+
+void GraphView::drawLabel(UiCanvas& canvas, const char* text, int width)
+{
+    canvas.setTextColor(graph_colors::kLabel);
+    canvas.setFont(kFont9);
+    canvas.drawText(text, UiRect(size.left, size.top, size.left + width, size.top + 12), false, UiTextAlign::Left);
+}

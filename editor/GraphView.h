@@ -1,0 +1,29 @@
+#pragma once
+
+// What the three graph screens share: drawing held inside their own rectangle with a one-pixel
+// pen, the panel picture they draw over (the part under their rectangle erases the previous
+// curve) and their label in the top left corner. [editor thread]
+
+#include "ui/UiView.h"
+
+class UiBitmap;
+
+class GraphView : public UiView {
+public:
+    // Retains `background` (the panel; may be null).
+    GraphView(const UiRect& size, UiBitmap* background);
+    ~GraphView() override;
+
+    // Clips to the view and sets the pen, then draws the graph.
+    void draw(UiCanvas* canvas) final;
+
+protected:
+    virtual void drawGraph(UiCanvas& canvas) = 0;
+
+    // The panel's pixels under the view.
+    void drawBackground(UiCanvas& canvas);
+    // `text` in the labels' blue, in the view's top left `width` x 12 pixels.
+    void drawLabel(UiCanvas& canvas, const char* text, int width);
+
+    UiBitmap* background;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+// The LV2 plug-in instance: the same ReverbEffect as the VST 2 build, fed from control ports.
+// At the start of each block the run function reads the sixteen control ports, turns each
+// changed port value into the normalised value (ControlPorts) and hands it to the effect's
+// setParameter, in program slot order as a program change does; then the effect processes the
+// block. No allocation, lock or wait happens in run.
+//
+// Threads: instantiate, activate, deactivate and cleanup come from the host's set-up thread
+// while run is not running; connect_port and run from the audio thread.
+
+#include "lv2/ControlPorts.h"
+
+#include <lv2/core/lv2.h>
+
+#include <array>
+#include <memory>
+
+namespace tessivane {
+class ReverbEffect;
+}
+
+namespace tessivane::lv2 {
+
+class ReverbLv2Plugin {
+public:
+    // Throws std::bad_alloc when the effect cannot be had.
+    explicit ReverbLv2Plugin(double sampleRate);
+    ~ReverbLv2Plugin();
+
+    ReverbLv2Plugin(const ReverbLv2Plugin&) = delete;
+    ReverbLv2Plugin& operator=(const ReverbLv2Plugin&) = delete;
+
+    // [audio thread] A port's buffer, valid until it is connected again.
+    void connectPort(std::uint32_t port, void* data) noexcept;
+    // [set-up thread] resume and suspend of the effect: history cleared, settings pushed.
+    void activate();
+    void deactivate();
+    // [audio thread] Ports first, then the block; never allocates, locks or waits.
+    void run(std::uint32_t frames) noexcept;
+
+    ReverbEffect& effect() noexcept { return *reverb; }
+
+private:
+    void readControlPorts() noexcept;
+
+    std::unique_ptr<ReverbEffect> reverb;
+    std::array<const float*, kNumParameters> controls{};
+    const float* inputs[2] = {};
+    float* outputs[2] = {};
+    // What each control port held when it was last read, and the normalised value it gave; a
+    // port is converted again only when its value changes.
+    std::array<float, kNumParameters> lastPortValues{};
+    std::array<float, kNumParameters> normalised{};
+};
+
+// The descriptor of the plug-in: its URI and the C entry points over ReverbLv2Plugin.
+const LV2_Descriptor* reverbPluginDescriptor() noexcept;
+
+} // namespace tessivane::lv2

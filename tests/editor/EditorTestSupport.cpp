@@ -1,0 +1,101 @@
+#include "tests/editor/EditorTestSupport.h"
+
+#include "ui/UiFrame.h"
+#include "ui/UiModifier.h"
+
+namespace editortest {
+
+HostLog& HostLog::get()
+{
+    static HostLog instance;
+    return instance;
+}
+
+void HostLog::record(VstInt32 opcode, VstInt32 index, float opt)
+{
+    std::lock_guard<std::mutex> hold(mutex);
+    log.push_back({opcode, index, opt});
+}
+
+std::vector<HostCall> HostLog::calls()
+{
+    std::lock_guard<std::mutex> hold(mutex);
+    return log;
+}
+
+std::vector<HostCall> HostLog::callsOf(VstInt32 opcode)
+{
+    std::lock_guard<std::mutex> hold(mutex);
+    std::vector<HostCall> out;
+    for (const HostCall& c : log)
+        if (c.opcode == opcode)
+            out.push_back(c);
+    return out;
+}
+
+void HostLog::clear()
+{
+    std::lock_guard<std::mutex> hold(mutex);
+    log.clear();
+}
+
+VstIntPtr hostCallback(AEffect* /*effect*/, VstInt32 opcode, VstInt32 index, VstIntPtr /*value*/, void* /*ptr*/,
+                       float opt)
+{
+    if (opcode == audioMasterVersion)
+        return 2400;
+    if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit || opcode == audioMasterEndEdit)
+        HostLog::get().record(opcode, index, opt);
+    return 0;
+}
+
+void EditorHost::SetUp()
+{
+    UiPlatform::install(&platform);
+    HostLog::get().clear();
+    effect = new tessivane::EditedReverbEffect(&hostCallback);
+    aeffect = effect->getAeffect();
+    editor = static_cast<ReverbEditor*>(effect->getEditor());
+    ASSERT_NE(editor, nullptr);
+}
+
+void EditorHost::TearDown()
+{
+    if (aeffect) {
+        editor->setKnobMode(kKnobModeCircular);  // one value for the whole process
+        dispatch(effEditClose);
+        dispatch(effClose);
+    }
+    UiPlatform::install(nullptr);
+}
+
+void EditorHost::open()
+{
+    ASSERT_EQ(dispatch(effEditOpen, 0, 0, &parentWindow), 1);
+    window = platform.windowOf(&parentWindow);
+    ASSERT_NE(window, nullptr);
+    paint();
+}
+
+void EditorHost::paint()
+{
+    window->postPaint(UiRect(0, 0, 633, 291));
+    window->pumpEvents();
+}
+
+void EditorHost::press(UiPoint point, const std::vector<UiPoint>& path, int modifiers)
+{
+    const UiPoint origin = window->screenOrigin();
+    std::uint32_t at = platform.peekTicks();
+    platform.setPointer(point.offsetBy(origin.h, origin.v), kLeftButton | modifiers);
+    for (const UiPoint& p : path) {
+        at += 20;
+        platform.addPointerState(at, p.offsetBy(origin.h, origin.v), kLeftButton | modifiers);
+    }
+    const UiPoint last = path.empty() ? point : path.back();
+    platform.addPointerState(at + 20, last.offsetBy(origin.h, origin.v), 0);
+    window->postButtonDown(1, point, kLeftButton | modifiers);
+    window->pumpEvents();
+}
+
+} // namespace editortest

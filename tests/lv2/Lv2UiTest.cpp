@@ -1,0 +1,321 @@
+// The LV2 UI through its descriptor on the headless platform: what it needs from the host, the
+// editor in the host's window, port events that move the controls, and the user's gestures that
+// reach the host as touch and port writes in the ports' own units.
+#include "editor/ReverbEditor.h"
+#include "lv2/BundleUris.h"
+#include "lv2/ControlPorts.h"
+#include "lv2/ReverbLv2Ui.h"
+#include "plugin/FactoryPresets.h"
+#include "ui/UiFilmStripKnob.h"
+#include "ui/UiFrame.h"
+#include "ui/UiModifier.h"
+#include "ui/platform/headless/HeadlessPlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace tessivane::lv2 {
+namespace {
+
+// What the UI told the host, in order.
+struct HostEvent {
+    enum Kind { write, grab, release, resize } kind;
+    std::uint32_t port;
+    float value;
+};
+
+struct FakeHost {
+    std::vector<HostEvent> events;
+
+    static void writePort(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol, const void* buffer)
+    {
+        auto* host = static_cast<FakeHost*>(controller);
+        EXPECT_EQ(size, sizeof(float));
+        EXPECT_EQ(protocol, 0u);
+        float value;
+        std::memcpy(&value, buffer, sizeof value);
+        host->events.push_back({HostEvent::write, port, value});
+    }
+    static void touch(LV2UI_Feature_Handle handle, uint32_t port, bool grabbed)
+    {
+        static_cast<FakeHost*>(handle)->events.push_back({grabbed ? HostEvent::grab : HostEvent::release, port, 0.0f});
+    }
+    static int resize(LV2UI_Feature_Handle handle, int width, int height)
+    {
+        static_cast<FakeHost*>(handle)->events.push_back({HostEvent::resize, static_cast<std::uint32_t>(width), static_cast<float>(height)});
+        return 0;
+    }
+};
+
+class Lv2UiTest : public ::testing::Test {
+protected:
+    void SetUp() override { UiPlatform::install(&platform); }
+    void TearDown() override
+    {
+        if (handle)
+            descriptor->cleanup(handle);
+        EXPECT_EQ(platform.windowCount(), 0) << "the editor's window outlived the UI";
+        UiPlatform::install(nullptr);
+    }
+
+    // Instantiates with the features named; the parent is a headless "host window".
+    LV2UI_Handle instantiate(bool withParent, bool withIdle, bool withTouch = true, bool withResize = true)
+    {
+        features.clear();
+        if (withParent)
+            features.push_back({LV2_UI__parent, &parentWindow});
+        if (withIdle)
+            features.push_back({LV2_UI__idleInterface, nullptr});
+        if (withTouch)
+            features.push_back({LV2_UI__touch, &touchFeature});
+        if (withResize)
+            features.push_back({LV2_UI__resize, &resizeFeature});
+        std::vector<const LV2_Feature*> list;
+        for (const LV2_Feature& f : features)
+            list.push_back(&f);
+        list.push_back(nullptr);
+        handle = descriptor->instantiate(descriptor, kPluginUri, "/nonexistent/", &FakeHost::writePort, &host,
+                                         &widget, list.data());
+        return handle;
+    }
+
+    ReverbLv2Ui& ui() { return *static_cast<ReverbLv2Ui*>(handle); }
+    ReverbEditor* editor() { return ui().effect().reverbEditor(); }
+    HeadlessWindow* window() { return platform.windowOf(&parentWindow); }
+
+    UiFilmStripKnob* knobOf(VstInt32 parameter)
+    {
+        UiFrame* frame = editor()->getFrame();
+        for (int i = 0; i < frame->getViewCount(); ++i)
+            if (auto* knob = dynamic_cast<UiFilmStripKnob*>(frame->getView(i)); knob && knob->getTag() == parameter)
+                return knob;
+        return nullptr;
+    }
+
+    void idle()
+    {
+        const auto* idleInterface = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
+        ASSERT_NE(idleInterface, nullptr);
+        idleResult = idleInterface->idle(handle);
+    }
+
+    void portEvent(std::uint32_t port, float value)
+    {
+        descriptor->port_event(handle, port, sizeof value, 0, &value);
+    }
+
+    // A left press at `point` that follows `path`, 20 ms a step, released at its end.
+    void press(UiPoint point, const std::vector<UiPoint>& path)
+    {
+        HeadlessWindow* w = window();
+        const UiPoint origin = w->screenOrigin();
+        std::uint32_t at = platform.peekTicks();
+        platform.setPointer(point.offsetBy(origin.h, origin.v), kLeftButton);
+        for (const UiPoint& p : path) {
+            at += 20;
+            platform.addPointerState(at, p.offsetBy(origin.h, origin.v), kLeftButton);
+        }
+        const UiPoint last = path.empty() ? point : path.back();
+        platform.addPointerState(at + 20, last.offsetBy(origin.h, origin.v), 0);
+        w->postButtonDown(1, point, kLeftButton);
+        idle();
+    }
+
+    std::vector<HostEvent> eventsOf(HostEvent::Kind kind) const
+    {
+        std::vector<HostEvent> out;
+        for (const HostEvent& e : host.events)
+            if (e.kind == kind)
+                out.push_back(e);
+        return out;
+    }
+
+    HeadlessPlatform platform;
+    const LV2UI_Descriptor* descriptor = reverbUiDescriptor();
+    FakeHost host;
+    LV2UI_Touch touchFeature{&host, &FakeHost::touch};
+    LV2UI_Resize resizeFeature{&host, &FakeHost::resize};
+    std::vector<LV2_Feature> features;
+    int parentWindow = 0;  // its address is the headless host window
+    LV2UI_Widget widget = nullptr;
+    LV2UI_Handle handle = nullptr;
+    int idleResult = -1;
+};
+
+TEST_F(Lv2UiTest, HostWithoutParentOrIdleIsRefused)
+{
+    const struct {
+        bool parent, idle;
+    } cases[] = {{false, false}, {true, false}, {false, true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(instantiate(c.parent, c.idle), nullptr) << c.parent << c.idle;
+        EXPECT_EQ(platform.windowCount(), 0);
+        EXPECT_TRUE(host.events.empty());
+    }
+    // A null feature list, and another plug-in's URI, are refused too.
+    EXPECT_EQ(descriptor->instantiate(descriptor, kPluginUri, "/", &FakeHost::writePort, &host, &widget, nullptr), nullptr);
+    const LV2_Feature parent{LV2_UI__parent, &parentWindow}, idleFeature{LV2_UI__idleInterface, nullptr};
+    const LV2_Feature* both[] = {&parent, &idleFeature, nullptr};
+    EXPECT_EQ(descriptor->instantiate(descriptor, "urn:other:plugin", "/", &FakeHost::writePort, &host, &widget, both), nullptr);
+    EXPECT_EQ(platform.windowCount(), 0);
+}
+
+// The real X11 platform with no X server to talk to: refused, not a crash.
+TEST(Lv2UiWithoutDisplay, IsRefused)
+{
+    const char* saved = std::getenv("DISPLAY");
+    const std::string previous = saved ? saved : "";
+    setenv("DISPLAY", ":4093", 1);  // no server there
+    UiPlatform::install(nullptr);
+    const LV2UI_Descriptor* descriptor = reverbUiDescriptor();
+    FakeHost host;
+    unsigned long parentWindow = 0x12345;
+    const LV2_Feature parent{LV2_UI__parent, reinterpret_cast<void*>(parentWindow)};
+    const LV2_Feature idleFeature{LV2_UI__idleInterface, nullptr};
+    const LV2_Feature* features[] = {&parent, &idleFeature, nullptr};
+    LV2UI_Widget widget = nullptr;
+    EXPECT_EQ(descriptor->instantiate(descriptor, kPluginUri, "/", &FakeHost::writePort, &host, &widget, features), nullptr);
+    EXPECT_TRUE(host.events.empty());
+    if (saved)
+        setenv("DISPLAY", previous.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+}
+
+TEST_F(Lv2UiTest, EditorSitsInTheHostsWindowWithProgramZero)
+{
+    ASSERT_NE(instantiate(true, true), nullptr);
+    EXPECT_STREQ(descriptor->URI, kUiUri);
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(widget, window()->nativeHandle());
+    EXPECT_EQ(window()->image().width, 633);
+    EXPECT_EQ(window()->image().height, 291);
+    ASSERT_EQ(eventsOf(HostEvent::resize).size(), 1u);
+    EXPECT_EQ(eventsOf(HostEvent::resize)[0].port, 633u);
+    EXPECT_EQ(eventsOf(HostEvent::resize)[0].value, 291.0f);
+    for (VstInt32 p = 0; p < kNumParameters; ++p)
+        EXPECT_EQ(ui().effect().getParameter(p), kFactoryPresets[0].values[static_cast<std::size_t>(p)]) << p;
+    idle();
+    EXPECT_EQ(idleResult, 0);
+    EXPECT_TRUE(eventsOf(HostEvent::write).empty()) << "showing the editor changes nothing";
+}
+
+TEST_F(Lv2UiTest, PortEventsMoveTheControls)
+{
+    ASSERT_NE(instantiate(true, true), nullptr);
+    const auto& church = kFactoryPresets[5].values;
+    for (VstInt32 p = 0; p < kNumParameters; ++p)
+        portEvent(controlPortOf(p), tidyPortValue(p, church[static_cast<std::size_t>(p)]));
+    for (VstInt32 p = 0; p < kNumParameters; ++p) {
+        EXPECT_EQ(ui().effect().getParameter(p), church[static_cast<std::size_t>(p)]) << p;
+        if (UiFilmStripKnob* knob = knobOf(p)) {
+            EXPECT_EQ(knob->getValue(), church[static_cast<std::size_t>(p)]) << p;
+        }
+    }
+    // What a host may also send: other formats, sizes and ports, and values that are not
+    // numbers, are passed over; a value outside the range shows the end of the range.
+    const float before = ui().effect().getParameter(kDecayTime);
+    const double wide = 1.0;
+    descriptor->port_event(handle, controlPortOf(kDecayTime), sizeof wide, 0, &wide);
+    const float value = 3000.0f;
+    descriptor->port_event(handle, controlPortOf(kDecayTime), sizeof value, 1, &value);
+    descriptor->port_event(handle, controlPortOf(kDecayTime), sizeof value, 0, nullptr);
+    portEvent(kAudioInLeft, 3000.0f);
+    portEvent(kPortCount, 3000.0f);
+    portEvent(controlPortOf(kDecayTime), std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(ui().effect().getParameter(kDecayTime), before);
+    portEvent(controlPortOf(kDecayTime), 1e9f);
+    EXPECT_EQ(ui().effect().getParameter(kDecayTime), 1.0f);
+    EXPECT_EQ(knobOf(kDecayTime)->getValue(), 1.0f);
+    EXPECT_TRUE(eventsOf(HostEvent::write).empty()) << "the host's own values are not sent back";
+}
+
+// A knob drag: grabbed, written in milliseconds, let go; only its own port moves.
+TEST_F(Lv2UiTest, KnobDragWritesItsPortInItsUnitsBetweenTouches)
+{
+    ASSERT_NE(instantiate(true, true), nullptr);
+    editor()->setKnobMode(kKnobModeLinear);
+    window()->postPaint(UiRect(0, 0, 633, 291));
+    idle();
+    host.events.clear();
+    const float before = ui().effect().getParameter(kPredelay);
+    std::vector<UiPoint> path;
+    for (int dy = 5; dy <= 50; dy += 5)
+        path.push_back(UiPoint(58, 140 - dy));
+    press(UiPoint(58, 140), path);
+    editor()->setKnobMode(kKnobModeCircular);  // one value for the whole process
+
+    const float after = ui().effect().getParameter(kPredelay);
+    EXPECT_NEAR(after, before + 0.25f, 1e-5f);
+    ASSERT_GE(host.events.size(), 3u);
+    EXPECT_EQ(host.events.front().kind, HostEvent::grab);
+    EXPECT_EQ(host.events.front().port, controlPortOf(kPredelay));
+    EXPECT_EQ(host.events.back().kind, HostEvent::release);
+    EXPECT_EQ(host.events.back().port, controlPortOf(kPredelay));
+    float last = -1.0f;
+    for (std::size_t i = 1; i + 1 < host.events.size(); ++i) {
+        const HostEvent& e = host.events[i];
+        EXPECT_EQ(e.kind, HostEvent::write);
+        EXPECT_EQ(e.port, controlPortOf(kPredelay));
+        EXPECT_GT(e.value, last) << "the knob went up";
+        last = e.value;
+    }
+    // Milliseconds, as the editor's read-out shows them, and they give the same value back.
+    EXPECT_EQ(last, tidyPortValue(kPredelay, after));
+    EXPECT_NEAR(last, mapParameter(kPredelay, after), 1e-3);
+    EXPECT_GT(last, 30.0f);
+    EXPECT_EQ(normalisedValue(kPredelay, last, -1.0f), after);
+    // The host's echo of the write moves nothing.
+    portEvent(controlPortOf(kPredelay), last);
+    EXPECT_EQ(ui().effect().getParameter(kPredelay), after);
+}
+
+// The band switches carry tags of their own; the host still hears of the band's port.
+TEST_F(Lv2UiTest, SwitchClickWritesTheBandsPortAsOn)
+{
+    ASSERT_NE(instantiate(true, true, true, false), nullptr);
+    window()->postPaint(UiRect(0, 0, 633, 291));
+    idle();
+    press(UiPoint(505, 120), {});  // upper half of the High Band switch: on
+    ASSERT_FALSE(host.events.empty());
+    EXPECT_EQ(host.events.front().kind, HostEvent::grab);
+    EXPECT_EQ(host.events.front().port, controlPortOf(kHighBand));
+    EXPECT_EQ(host.events.back().kind, HostEvent::release);
+    const auto writes = eventsOf(HostEvent::write);
+    ASSERT_FALSE(writes.empty());
+    for (const HostEvent& e : writes) {
+        EXPECT_EQ(e.port, controlPortOf(kHighBand));
+        EXPECT_EQ(e.value, 1.0f);
+    }
+    EXPECT_EQ(ui().effect().getParameter(kHighBand), 1.0f);
+    EXPECT_EQ(ui().effect().getParameter(kLowBand), 0.0f);
+}
+
+TEST_F(Lv2UiTest, WithoutTouchTheWritesStillArrive)
+{
+    ASSERT_NE(instantiate(true, true, false, false), nullptr);
+    window()->postPaint(UiRect(0, 0, 633, 291));
+    idle();
+    press(UiPoint(505, 120), {});
+    EXPECT_TRUE(eventsOf(HostEvent::grab).empty());
+    EXPECT_FALSE(eventsOf(HostEvent::write).empty());
+}
+
+TEST_F(Lv2UiTest, IdleTellsTheHostWhenTheWindowIsGone)
+{
+    ASSERT_NE(instantiate(true, true), nullptr);
+    idle();
+    EXPECT_EQ(idleResult, 0);
+    window()->postDestroy();
+    idle();
+    EXPECT_EQ(idleResult, 1);
+}
+
+} // namespace
+} // namespace tessivane::lv2

@@ -1,0 +1,11 @@
+#pragma once
+
+// The band lamp: a round red LED in a metal bezel, two images of 26 x 26 over the panel's
+// pixels at its place: dark first, then lit.
+
+#include "tools/artwork/PanelLayout.h"
+#include "tools/artwork/RgbImage.h"
+
+namespace lamp_art {
+RgbImage strip(const RgbImage& panel, const Box& place);
+}

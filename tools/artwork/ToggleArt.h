@@ -1,0 +1,11 @@
+#pragma once
+
+// The band switch: a metal bat lever in a round bushing, two images over the panel's pixels at
+// its place: lever up (on) first, lever down (off) second.
+
+#include "tools/artwork/PanelLayout.h"
+#include "tools/artwork/RgbImage.h"
+
+namespace toggle_art {
+RgbImage strip(const RgbImage& panel, const Box& place);
+}
