@@ -130,6 +130,59 @@ inline VF reversed(VF v) noexcept
     return reversedLanes(v, std::make_integer_sequence<int32_t, W> {});
 }
 
+// Lanes picked from the 2W lanes of a then b: select<K...> takes lane K of that sequence.
+template <int32_t... K>
+inline VF select(VF a, VF b) noexcept
+{
+#if defined(__clang__)
+    return __builtin_shufflevector(a, b, K...);
+#else
+    return __builtin_shuffle(a, b, VI {K...});
+#endif
+}
+
+template <int32_t... I>
+inline VF evenLanes(VF a, VF b, std::integer_sequence<int32_t, I...>) noexcept
+{
+    return select<(2 * I)...>(a, b);
+}
+
+template <int32_t... I>
+inline VF oddLanes(VF a, VF b, std::integer_sequence<int32_t, I...>) noexcept
+{
+    return select<(2 * I + 1)...>(a, b);
+}
+
+template <int32_t... I>
+inline VF interleaveLow(VF a, VF b, std::integer_sequence<int32_t, I...>) noexcept
+{
+    return select<(I % 2 ? W + I / 2 : I / 2)...>(a, b);
+}
+
+template <int32_t... I>
+inline VF interleaveHigh(VF a, VF b, std::integer_sequence<int32_t, I...>) noexcept
+{
+    return select<(I % 2 ? W + W / 2 + I / 2 : W / 2 + I / 2)...>(a, b);
+}
+
+// 2W consecutive values a then b, split into those at even and at odd positions, and back.
+struct Split {
+    VF even;
+    VF odd;
+};
+
+inline Split deinterleave(VF a, VF b) noexcept
+{
+    return {evenLanes(a, b, std::make_integer_sequence<int32_t, W> {}),
+            oddLanes(a, b, std::make_integer_sequence<int32_t, W> {})};
+}
+
+inline void storeInterleaved(float* p, VF even, VF odd) noexcept
+{
+    storeFloats(p, interleaveLow(even, odd, std::make_integer_sequence<int32_t, W> {}));
+    storeFloats(p + W, interleaveHigh(even, odd, std::make_integer_sequence<int32_t, W> {}));
+}
+
 // The denormal guard of engine/Denormal.h, lane by lane, and the rounding to float together: a
 // magnitude below the lower bound or not below the upper one (or not a number) clears the value
 // to +0. The rounding runs beside the test, and the test's mask then clears the rounded lanes
@@ -327,54 +380,67 @@ void mixFullRate(const float* inL, const float* inR, float* outL, float* outR, c
 }
 
 // Half rate: the engine runs on the mean of each pair of input sums, the pairing carried
-// across blocks. Returns the engine samples of these n frames, newest first in x.
+// across blocks. Returns the engine samples of these n frames, newest first in x. W pairs at a
+// time once the frames are in step with the pairs.
 int32_t pairInputs(EngineView& v, const float* inL, const float* inR, int32_t n, float* x) noexcept
 {
     const int32_t samples = (n + (v.oddPhase ? 1 : 0)) / 2;
     bool second = v.oddPhase;
     float stash = v.stashedSum;
-    int32_t at = samples - 1;
-    for (int32_t t = 0; t < n; ++t) {
+    int32_t k = 0;  // engine samples so far
+    auto one = [&](int32_t t) {
         const float l = usableOne(inL[t]);
         const float r = usableOne(inR[t]);
         if (!second) {
             stash = usableOne(l + r);
         } else {
             const double sum = static_cast<double>(l) + r + stash;
-            x[at--] = usableOne(static_cast<float>(sum * 0.5));
+            x[samples - 1 - k++] = usableOne(static_cast<float>(sum * 0.5));
         }
         second = !second;
+    };
+    int32_t t = 0;
+    if (second && t < n)
+        one(t++);  // the second frame of a pair begun in the last block
+    for (; t + 2 * W <= n; t += 2 * W) {
+        const Split l = deinterleave(usable(loadFloats(inL + t)), usable(loadFloats(inL + t + W)));
+        const Split r = deinterleave(usable(loadFloats(inR + t)), usable(loadFloats(inR + t + W)));
+        const VF stashes = usable(l.even + r.even);
+        const VD sums = widen(l.odd) + widen(r.odd) + widen(stashes);
+        storeFloats(x + samples - k - W, reversed(usable(narrow(sums * splat(0.5)))));
+        k += W;
+        stash = stashes[W - 1];
     }
+    for (; t < n; ++t)
+        one(t);
     v.stashedSum = stash;
     return samples;
 }
 
 // The first frame of a pair plays the held engine sample, the second the mean of it and the
-// new one, which is then held.
+// new one, which is then held. The wet arrays hold the engine samples newest first and one
+// free float after them, where the held ones go.
 template <bool replacing>
-void mixHalfRate(EngineView& v, const float* inL, const float* inR, float* outL, float* outR, const float* wetL,
-                 const float* wetR, int32_t n, int32_t samples) noexcept
+void mixHalfRate(EngineView& v, const float* inL, const float* inR, float* outL, float* outR, float* wetL,
+                 float* wetR, int32_t n, int32_t samples) noexcept
 {
     const double wet = v.wet;
     const double dry = v.dry;
     bool second = v.oddPhase;
-    float heldL = v.heldWetLeft;
-    float heldR = v.heldWetRight;
-    int32_t at = samples - 1;
-    for (int32_t t = 0; t < n; ++t) {
+    wetL[samples] = v.heldWetLeft;
+    wetR[samples] = v.heldWetRight;
+    int32_t k = 0;  // the next engine sample; the held one is k - 1
+    auto held = [&](const float* y) -> float { return y[samples - k]; };
+    auto one = [&](int32_t t) {
         double yl;
         double yr;
         if (!second) {
-            yl = heldL;
-            yr = heldR;
+            yl = held(wetL);
+            yr = held(wetR);
         } else {
-            const float newL = wetL[at];
-            const float newR = wetR[at];
-            --at;
-            yl = 0.5 * (static_cast<double>(heldL) + newL);
-            yr = 0.5 * (static_cast<double>(heldR) + newR);
-            heldL = newL;
-            heldR = newR;
+            yl = 0.5 * (static_cast<double>(held(wetL)) + wetL[samples - 1 - k]);
+            yr = 0.5 * (static_cast<double>(held(wetR)) + wetR[samples - 1 - k]);
+            ++k;
         }
         second = !second;
         const double ml = dry * usableOne(inL[t]) + wet * yl;
@@ -386,10 +452,37 @@ void mixHalfRate(EngineView& v, const float* inL, const float* inR, float* outL,
             outL[t] = saturatedOne(outL[t] + ml);
             outR[t] = saturatedOne(outR[t] + mr);
         }
+    };
+    const VD vWet = splat(wet);
+    const VD vDry = splat(dry);
+    const VD half = splat(0.5);
+    auto channel = [&](const float* in, float* out, const float* y) {
+        // Engine samples k .. k + W - 1 and the ones before each.
+        const VD now = widen(reversed(loadFloats(y + samples - k - W)));
+        const VD before = widen(reversed(loadFloats(y + samples - k - W + 1)));
+        const Split x = deinterleave(usable(loadFloats(in)), usable(loadFloats(in + W)));
+        const VD first = vDry * widen(x.even) + vWet * before;
+        const VD next = vDry * widen(x.odd) + vWet * (half * (before + now));
+        if constexpr (replacing) {
+            storeInterleaved(out, saturated(first), saturated(next));
+        } else {
+            const Split o = deinterleave(loadFloats(out), loadFloats(out + W));
+            storeInterleaved(out, saturated(widen(o.even) + first), saturated(widen(o.odd) + next));
+        }
+    };
+    int32_t t = 0;
+    if (second && t < n)
+        one(t++);
+    for (; t + 2 * W <= n; t += 2 * W) {
+        channel(inL + t, outL + t, wetL);
+        channel(inR + t, outR + t, wetR);
+        k += W;
     }
+    for (; t < n; ++t)
+        one(t);
     v.oddPhase = second;
-    v.heldWetLeft = heldL;
-    v.heldWetRight = heldR;
+    v.heldWetLeft = held(wetL);
+    v.heldWetRight = held(wetR);
 }
 
 // ---- Delays, shelves, splitter
@@ -713,42 +806,54 @@ void diffuseRun(DiffuserView& d, const float* x, float* y, int32_t n) noexcept
 }
 
 // y = f + sum over the taps of gain x tap, in tap order, for `len` samples; element j of tap i
-// is data[start[i] + j], none of them wrapping. `sums` vectors of samples stay in registers
-// across the taps.
+// is data[start[i] + j], none of them wrapping. R vectors of samples stay in registers across
+// the taps: as many as fit, then fewer for what is left.
 constexpr int32_t sums = W >= 8 ? 4 : 8;
+
+template <int32_t R>
+inline void sumTapsBlock(float* y, const float* f, const float* data, const int32_t* start, const double* gains,
+                         int32_t count, int32_t j) noexcept
+{
+    VD acc[R];
+    for (int32_t r = 0; r < R; ++r)
+        acc[r] = load(f + j + r * W);
+    for (int32_t i = 0; i < count; ++i) {
+        const VD g = splat(gains[i]);
+        const float* const p = data + start[i] + j;
+#pragma GCC unroll 8
+        for (int32_t r = 0; r < R; ++r)
+            acc[r] += g * load(p + r * W);
+    }
+    for (int32_t r = 0; r < R; ++r)
+        store(y + j + r * W, acc[r]);
+}
 
 void sumTaps(float* y, const float* f, const float* data, const int32_t* start, const double* gains, int32_t count,
              int32_t len, Pace& pace) noexcept
 {
     int32_t j = 0;
     for (; j + sums * W <= len; j += sums * W) {
-        VD acc[sums];
-        for (int32_t r = 0; r < sums; ++r)
-            acc[r] = load(f + j + r * W);
-        for (int32_t i = 0; i < count; ++i) {
-            const VD g = splat(gains[i]);
-            const float* const p = data + start[i] + j;
-#pragma GCC unroll 8
-            for (int32_t r = 0; r < sums; ++r)
-                acc[r] += g * load(p + r * W);
-        }
-        for (int32_t r = 0; r < sums; ++r)
-            store(y + j + r * W, acc[r]);
+        sumTapsBlock<sums>(y, f, data, start, gains, count, j);
         pace();
     }
-    auto vector = [&](int32_t at) {
-        VD acc = load(f + at);
-        for (int32_t i = 0; i < count; ++i)
-            acc += splat(gains[i]) * load(data + start[i] + at);
-        store(y + at, acc);
-    };
+    if constexpr (sums > 4) {
+        if (j + 4 * W <= len) {
+            sumTapsBlock<4>(y, f, data, start, gains, count, j);
+            j += 4 * W;
+        }
+    }
+    if (j + 2 * W <= len) {
+        sumTapsBlock<2>(y, f, data, start, gains, count, j);
+        j += 2 * W;
+    }
     auto one = [&](int32_t at) {
         double acc = f[at];
         for (int32_t i = 0; i < count; ++i)
             acc += gains[i] * data[start[i] + at];
         y[at] = static_cast<float>(acc);
     };
-    overRun(len - j, [&](int32_t at) { vector(j + at); }, [&](int32_t at) { one(j + at); });
+    overRun(len - j, [&](int32_t at) { sumTapsBlock<1>(y, f, data, start, gains, count, j + at); },
+            [&](int32_t at) { one(j + at); });
 }
 
 // A tank over n <= longestRun samples: recirculate and store, then sum the taps.
@@ -930,8 +1035,8 @@ struct Scratch {
     alignas(64) float bandHigh[C];
     alignas(64) float left[3][C];
     alignas(64) float right[3][C];
-    alignas(64) float wetLeft[C];
-    alignas(64) float wetRight[C];
+    alignas(64) float wetLeft[C + W];  // one more: the held sample at half rate
+    alignas(64) float wetRight[C + W];
     alignas(64) float sequence[C + maxFirRing];
     BandScratch band;
 };
