@@ -57,9 +57,15 @@ inline int32_t larger(int32_t a, int32_t b) noexcept
     return a > b ? a : b;
 }
 
-// a mod m for m > 0, for any a.
+// a mod m for m > 0, for any a; without a division in the usual case of one wrap at most.
 inline int32_t wrapIndex(int32_t a, int32_t m) noexcept
 {
+    if (a >= 0 && a < m)
+        return a;
+    if (a < 0 && a >= -m)
+        return a + m;
+    if (a >= m && a < 2 * m)
+        return a - m;
     const int32_t r = a % m;
     return r < 0 ? r + m : r;
 }
@@ -313,21 +319,32 @@ inline void moveBack(float*& position, const RingView& ring, int32_t n) noexcept
     position = ring.data + (at < 0 ? at + ring.size : at);
 }
 
+// n floats from one array to another that it does not overlap: in line, since the runs are
+// short and a library call costs as much as the copy.
+inline void copyFloats(float* to, const float* from, int32_t n) noexcept
+{
+    int32_t j = 0;
+    for (; j + W <= n; j += W)
+        storeFloats(to + j, loadFloats(from + j));
+    for (; j < n; ++j)
+        to[j] = from[j];
+}
+
 // Copies n floats (n <= size) from the ring, starting at index `from` (any integer).
 inline void copyFromRing(const float* ring, int32_t size, int32_t from, float* to, int32_t n) noexcept
 {
     const int32_t at = wrapIndex(from, size);
     const int32_t first = smaller(n, size - at);
-    __builtin_memcpy(to, ring + at, sizeof(float) * static_cast<uint32_t>(first));
-    __builtin_memcpy(to + first, ring, sizeof(float) * static_cast<uint32_t>(n - first));
+    copyFloats(to, ring + at, first);
+    copyFloats(to + first, ring, n - first);
 }
 
 inline void copyToRing(float* ring, int32_t size, int32_t to, const float* from, int32_t n) noexcept
 {
     const int32_t at = wrapIndex(to, size);
     const int32_t first = smaller(n, size - at);
-    __builtin_memcpy(ring + at, from, sizeof(float) * static_cast<uint32_t>(first));
-    __builtin_memcpy(ring, from + first, sizeof(float) * static_cast<uint32_t>(n - first));
+    copyFloats(ring + at, from, first);
+    copyFloats(ring, from + first, n - first);
 }
 
 // ---- Inputs and outputs
@@ -496,7 +513,7 @@ void runDelay(DelayView& d, const float* x, float* y, int32_t n) noexcept
     const int32_t size = d.ring.size;
     const int32_t delay = d.delay;
     if (delay < n) {
-        __builtin_memcpy(y, x + delay, sizeof(float) * static_cast<uint32_t>(n - delay));
+        copyFloats(y, x + delay, n - delay);
         copyFromRing(ring, size, d.newest + 1, y + n - delay, delay);
     } else {
         copyFromRing(ring, size, d.newest + 1 + delay - n, y, n);
@@ -731,7 +748,7 @@ void firSums(float* y, const float* x, const float* c, int32_t taps, int32_t n) 
 void runHighPass(FirView& f, const float* x, float* y, int32_t n, float* sequence) noexcept
 {
     const int32_t ring = f.ringLength;
-    __builtin_memcpy(sequence, x, sizeof(float) * static_cast<uint32_t>(n));
+    copyFloats(sequence, x, n);
     copyFromRing(f.history, ring, f.writeIndex + 1, sequence + n, ring - 1);
     firSums(y, sequence + f.offset, f.coefficients, f.count, n);
     copyToRing(f.history, ring, f.writeIndex - n + 1, x, smaller(n, ring));
