@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Instructions per stereo frame of the processing loop, counted by valgrind's callgrind, for
 # Tessivane (every factory program and the heaviest setting) and the two Dragonfly reverbs.
-# Only peer_bench_processing_loop is collected: set-up and warm-up are not counted.
+# Only peer_bench_processing_loop is collected: set-up and warm-up are not counted. Valgrind
+# has no AVX-512, so Tessivane runs its AVX2 kernels here (with AVX-512 it needs fewer).
 #
 #   bench/callgrind.sh [BUILD_DIR] [--rates LIST] [--blocks LIST] [--settings LIST] [--seconds S] [--jobs N]
 #
