@@ -13,7 +13,8 @@
 // so over a run of at most D samples its reads are all known before the run starts and the run
 // is one vector operation over time; a tank's recirculation likewise, and its taps read what the
 // recirculation has just stored. Delays, splitter and taps feed nothing back. Only the two
-// shelves are recursive from one sample to the next; they run as one scalar loop.
+// shelves are recursive from one sample to the next; they run sample by sample in two lanes,
+// ahead of the rest, whose work fills the waits of their recursion.
 //
 // Within a run, arrays are kept newest first: index j is the sample n - 1 - j of the run. The
 // delay lines are written at descending positions, so every cursor then covers an ascending
@@ -50,11 +51,6 @@ using VB = long long __attribute__((vector_size(8 * W)));
 inline int32_t smaller(int32_t a, int32_t b) noexcept
 {
     return a < b ? a : b;
-}
-
-inline int32_t larger(int32_t a, int32_t b) noexcept
-{
-    return a > b ? a : b;
 }
 
 // a mod m for m > 0, for any a; without a division in the usual case of one wrap at most.
