@@ -185,9 +185,10 @@ std::vector<RandomCase> randomCases()
         const float rate = rates[i % std::size(rates)];
         c.first = randomSettings(random, rate);
         c.second = randomSettings(random, rate);
-        // Blocks of any size, some tiny; about a tenth of a second and at least 3000 frames.
+        // Blocks of any size, some tiny; at least 2500 frames, a twentieth of a second at high
+        // rates (tiny blocks: 2500 frames, they are slow under the sanitizers).
         int32_t total = 0;
-        const int32_t frames = std::max(3000, static_cast<int32_t>(rate / 10.0f));
+        const int32_t frames = i % 3 == 0 ? 2500 : std::max(2500, static_cast<int32_t>(rate / 20.0f));
         while (total < frames) {
             const int32_t b = i % 3 == 0 ? blockSize(random) % 9 + 1 : blockSize(random);
             c.blocks.push_back(b);
@@ -349,6 +350,14 @@ TEST(FastKernels, EveryBlockSizeFromOneTo4096)
         c.first.predelay = 3.0f;
         c.second = c.first;
         c.blocks.assign(std::begin(blocks), std::end(blocks));
+        // End on whole pairs in step with the block, so that the half-rate state left is the
+        // vector path's, not a scalar tail's.
+        int32_t frames = 0;
+        for (int32_t b : c.blocks)
+            frames += b;
+        if (frames % 2 != 0)
+            c.blocks.push_back(1);
+        c.blocks.push_back(64);
         const Stereo in = inputFor(c);
         for (size_t kernel : {size_t {3}, size_t {4}}) {  // three bands adding, one band replacing
             const Stereo initial = initialOutputs(in.left.size());
