@@ -194,7 +194,12 @@ inline VF guardNarrow(VD v) noexcept
 {
     const VD magnitude = (VD)((VB)v & (VB {} + 0x7fffffffffffffffLL));
     const VB keep = (VB)(magnitude >= splat(denormalBound)) & (VB)(magnitude < splat(feedbackBound));
-    return (VF)((VI)narrow(v) & __builtin_convertvector(keep, VI));
+    if constexpr (W == 4) {
+        // AVX2 narrows a mask of four 64-bit lanes in five instructions: mask first there.
+        return narrow((VD)((VB)v & keep));
+    } else {
+        return (VF)((VI)narrow(v) & __builtin_convertvector(keep, VI));
+    }
 }
 
 // The largest float, as float and as double.
