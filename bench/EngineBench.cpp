@@ -1,6 +1,6 @@
 // Cost of the reverb engine: every kernel at a full-rate and a half-rate host rate, at two
-// qualities, in blocks of 256 frames; the set-up work of a rate and a crossover change; and the
-// hand-over of changed settings at the start of a block.
+// qualities, in blocks of 32 and of 256 frames; the set-up work of a rate and a crossover
+// change; and the hand-over of changed settings at the start of a block.
 
 #include "engine/ReverbEngine.h"
 
@@ -36,7 +36,8 @@ constexpr std::array<KernelEntry, 8> kernels {{
     {"processThreeBandsReplacing", &ReverbEngine::processThreeBandsReplacing, true, true, true},
 }};
 
-constexpr int32_t blockFrames = 256;
+constexpr std::array<int32_t, 2> blockSizes {32, 256};
+constexpr int32_t blockFrames = 256;  // the longest block
 constexpr std::array<float, 2> hostRates {44100.0f, 96000.0f};  // full rate, half rate
 constexpr std::array<float, 2> qualities {0.25f, 1.0f};          // 21 and 44 taps per tank
 
@@ -75,7 +76,7 @@ std::vector<float> noise(uint32_t seed)
     return v;
 }
 
-void runKernel(benchmark::State& state, KernelEntry k, float hostRate, float quality)
+void runKernel(benchmark::State& state, KernelEntry k, float hostRate, float quality, int32_t block)
 {
     auto e = makeEngine(hostRate, quality, k.lowBand, k.highBand);
     const std::vector<float> inL = noise(1), inR = noise(2);
@@ -86,7 +87,8 @@ void runKernel(benchmark::State& state, KernelEntry k, float hostRate, float qua
             std::fill(outL.begin(), outL.end(), 0.0f);
             std::fill(outR.begin(), outR.end(), 0.0f);
         }
-        ((*e).*k.kernel)(inL.data(), inR.data(), outL.data(), outR.data(), blockFrames);
+        for (int32_t at = 0; at < blockFrames; at += block)
+            ((*e).*k.kernel)(inL.data() + at, inR.data() + at, outL.data() + at, outR.data() + at, block);
         benchmark::DoNotOptimize(outL.data());
         benchmark::DoNotOptimize(outR.data());
         benchmark::ClobberMemory();
@@ -212,11 +214,13 @@ int main(int argc, char** argv)
 {
     for (const KernelEntry& k : kernels)
         for (float rate : hostRates)
-            for (float quality : qualities) {
-                const std::string name = std::string(k.name) + "/rate:" + std::to_string(static_cast<int>(rate))
-                                       + "/quality:" + (quality == 1.0f ? "1.00" : "0.25");
-                benchmark::RegisterBenchmark(name.c_str(), runKernel, k, rate, quality);
-            }
+            for (float quality : qualities)
+                for (int32_t block : blockSizes) {
+                    const std::string name = std::string(k.name) + "/rate:" + std::to_string(static_cast<int>(rate))
+                                           + "/quality:" + (quality == 1.0f ? "1.00" : "0.25")
+                                           + "/block:" + std::to_string(block);
+                    benchmark::RegisterBenchmark(name.c_str(), runKernel, k, rate, quality, block);
+                }
     benchmark::RegisterBenchmark("setSampleRate/44100<->48000", setSampleRate);
     benchmark::RegisterBenchmark("setLowCrossover/44100", lowCrossoverChange);
     benchmark::RegisterBenchmark("setHighCrossover/44100", highCrossoverChange);

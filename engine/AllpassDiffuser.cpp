@@ -40,6 +40,8 @@ void AllpassDiffuser::setRate(float newRate)
         placedDelays[k] = d;
         activeGains[k] = gains[k].load(std::memory_order_relaxed);
     }
+    adoptedVersion = published.load(std::memory_order_relaxed);
+    measureRun();
 }
 
 void AllpassDiffuser::setTimeConstant(float T)
@@ -67,6 +69,20 @@ void AllpassDiffuser::placeTaps()
             g[3 + k] = 0.0;
     for (int32_t k = 0; k < stageCount; ++k)
         gains[k].store(static_cast<float>(g[k]), std::memory_order_relaxed);
+    published.fetch_add(1, std::memory_order_release);
+}
+
+void AllpassDiffuser::measureRun() noexcept
+{
+    // The shortest stage, and the room the ring leaves after the last one.
+    int32_t run = buffer.size;
+    int32_t before = 0;
+    for (int32_t k = 0; k < stageCount; ++k) {
+        const int32_t at = clampDelay(placedDelays[k]);
+        run = std::min(run, at - before);
+        before = at;
+    }
+    runLimit = std::max(1, std::min(run, buffer.size - before));
 }
 
 }  // namespace tessivane

@@ -29,9 +29,14 @@ public:
     void setTimeConstant(float T);
 
     /// Adopts the published gains and re-places the stage taps whose published delays changed
-    /// since the last call. [audio thread, at a block boundary]
+    /// since the last call; nothing when nothing was published since. [audio thread, at a block
+    /// boundary]
     void syncTaps() noexcept
     {
+        const uint32_t version = published.load(std::memory_order_acquire);
+        if (version == adoptedVersion)
+            return;
+        adoptedVersion = version;
         for (int32_t k = 0; k < stageCount; ++k) {
             activeGains[k] = gains[k].load(std::memory_order_relaxed);
             const int32_t d = tapDelays[k].load(std::memory_order_relaxed);
@@ -40,6 +45,7 @@ public:
                 placedDelays[k] = d;
             }
         }
+        measureRun();
     }
 
     /// One sample through the six stages. [audio thread]
@@ -61,6 +67,12 @@ public:
         return u;
     }
 
+    /// The six stage gains as last adopted. [audio thread]
+    const float* adoptedGains() const noexcept { return activeGains.data(); }
+    /// Longest run of samples a block kernel may take in one go: within it no stage reads what
+    /// the run itself stores.
+    int32_t longestRun() const noexcept { return runLimit; }
+
     /// Erases the history. [not while processing]
     void clear() noexcept { buffer.clear(); }
 
@@ -75,9 +87,12 @@ public:
     std::array<std::atomic<float>, stageCount> gains {};
     /// Distance of stage tap k from `write`, samples (cumulative sums of the stage delays).
     std::array<std::atomic<int32_t>, stageCount> tapDelays {};
+    // Counts the sets placeTaps published; released after the set, acquired by syncTaps.
+    std::atomic<uint32_t> published {0};
 
 private:
     void placeTaps();
+    void measureRun() noexcept;
     int32_t clampDelay(int32_t d) const noexcept
     {
         return d < 0 ? 0 : (d > buffer.size - 1 ? buffer.size - 1 : d);
@@ -86,6 +101,8 @@ private:
     // Audio thread: what syncTaps adopted last.
     std::array<int32_t, stageCount> placedDelays {};
     std::array<float, stageCount> activeGains {};
+    uint32_t adoptedVersion = ~0u;
+    int32_t runLimit = 1;
 };
 
 }  // namespace tessivane

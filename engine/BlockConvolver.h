@@ -42,6 +42,10 @@ public:
     /// Zeroes both buffers; positions and kernel stay. Must not overlap process.
     void clear() noexcept;
 
+    /// Convolves the block that has just been filled and starts the next one; process calls it
+    /// when inputPos has passed inputEnd, and so do the block kernels. [audio thread]
+    void convolveBlock() noexcept;
+
     // Fields in the documented order.
     int32_t capacity = initialCapacity;
     int32_t blockSize = initialBlockSize;
@@ -63,7 +67,6 @@ public:
 private:
     void allocate(int32_t floats);
     void resetPositions() noexcept;
-    void convolveBlock() noexcept; // [audio thread]
 
     RealFft fft;
 };

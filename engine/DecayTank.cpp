@@ -2,6 +2,7 @@
 
 #include "engine/TimeConversion.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessivane {
@@ -68,6 +69,7 @@ void DecayTank::computeTaps()
     endDelay.store(clampDelay(msToSamples(loop, rate)), std::memory_order_relaxed);
     endGain.store(static_cast<float>(decayGain(loop, decayTime)), std::memory_order_relaxed);
     tapCount.store(n, std::memory_order_relaxed);
+    published.fetch_add(1, std::memory_order_release);
 }
 
 void DecayTank::placeAll() noexcept
@@ -75,14 +77,27 @@ void DecayTank::placeAll() noexcept
     // Not overlapping processing: every cursor goes to its place at once.
     const int32_t n = tapCount.load(std::memory_order_relaxed);
     for (int32_t i = 0; i < n; ++i) {
-        placedDelays[i] = tapDelays[i].load(std::memory_order_relaxed);
-        taps[i].cursor.placeAfter(write, placedDelays[i]);
+        tapDistances[i] = tapDelays[i].load(std::memory_order_relaxed);
+        taps[i].cursor.placeAfter(write, tapDistances[i]);
         activeGains[i] = taps[i].gain.load(std::memory_order_relaxed);
     }
+    tapsBehind = false;
     activeCount = n;
     activeEndGain = endGain.load(std::memory_order_relaxed);
     placedEnd = endDelay.load(std::memory_order_relaxed);
     end.placeAfter(write, placedEnd);
+    adoptedVersion = published.load(std::memory_order_relaxed);
+    measureRun();
+}
+
+void DecayTank::measureRun() noexcept
+{
+    // Every cursor keeps the distance from `write` at which it was placed.
+    const int32_t loop = clampDelay(placedEnd);
+    int32_t farthest = loop;
+    for (int32_t i = 0; i < activeCount; ++i)
+        farthest = std::max(farthest, tapDistances[i]);
+    runLimit = std::max(1, std::min(loop, buffer.size - farthest));
 }
 
 }  // namespace tessivane

@@ -48,18 +48,23 @@ public:
     void setQuality(float q);
 
     /// Adopts the published gains, and re-places the taps (and the recirculation) whose
-    /// published delays changed, and those that came into use, since the last call.
-    /// [audio thread, at a block boundary]
+    /// published delays changed, and those that came into use, since the last call; nothing
+    /// when nothing was published since. [audio thread, at a block boundary]
     void syncTaps() noexcept
     {
+        const uint32_t version = published.load(std::memory_order_acquire);
+        if (version == adoptedVersion)
+            return;
+        adoptedVersion = version;
+        alignTaps();
         const int32_t n = clampCount(tapCount.load(std::memory_order_relaxed));
         for (int32_t i = 0; i < n; ++i) {
             activeGains[i] = taps[i].gain.load(std::memory_order_relaxed);
-            const int32_t d = tapDelays[i].load(std::memory_order_relaxed);
+            const int32_t d = clampDelay(tapDelays[i].load(std::memory_order_relaxed));
             // Taps out of use were not stepped, so one that comes back is placed anew.
-            if (i >= activeCount || d != placedDelays[i]) {
-                taps[i].cursor.placeAfter(write, clampDelay(d));
-                placedDelays[i] = d;
+            if (i >= activeCount || d != tapDistances[i]) {
+                taps[i].cursor.placeAfter(write, d);
+                tapDistances[i] = d;
             }
         }
         activeCount = n;
@@ -69,11 +74,13 @@ public:
             end.placeAfter(write, clampDelay(e));
             placedEnd = e;
         }
+        measureRun();
     }
 
     /// One sample: recirculate, then sum the taps in use. [audio thread]
     float process(float x) noexcept
     {
+        alignTaps();
         const double e = end.read();
         const float f = guardDenormal(x + static_cast<double>(activeEndGain) * e);
         write.write(f);
@@ -89,6 +96,31 @@ public:
         end.step();
         write.step();
         return static_cast<float>(y);
+    }
+
+    // What syncTaps adopted last. [audio thread]
+    int32_t tapsInUse() const noexcept { return activeCount; }
+    const float* adoptedGains() const noexcept { return activeGains.data(); }
+    /// Distance from `write` at which each tap in use was placed. [audio thread]
+    const int32_t* adoptedDistances() const noexcept { return tapDistances.data(); }
+    float adoptedEndGain() const noexcept { return activeEndGain; }
+    /// Longest run of samples a block kernel may take in one go: within it the recirculation
+    /// reads only what was stored before the run, and no store overwrites what a later read of
+    /// the run needs.
+    int32_t longestRun() const noexcept { return runLimit; }
+
+    /// Every cursor steps once per sample, so a tap keeps the distance from `write` at which it
+    /// was placed. The block kernels therefore move only `write` and `end` and leave the taps
+    /// behind; alignTaps brings their cursors to where process would have left them. process
+    /// and syncTaps do so first. [audio thread]
+    void leaveTapsBehind() noexcept { tapsBehind = true; }
+    void alignTaps() noexcept
+    {
+        if (!tapsBehind)
+            return;
+        for (int32_t i = 0; i < activeCount; ++i)
+            taps[i].cursor.placeAfter(write, tapDistances[i]);
+        tapsBehind = false;
     }
 
     /// Erases the history. [not while processing]
@@ -110,10 +142,14 @@ public:
     /// Distance of tap i, and of the recirculation, from `write`, samples.
     std::array<std::atomic<int32_t>, maxTaps> tapDelays {};
     std::atomic<int32_t> endDelay {0};
+    // Counts the sets computeTaps published; released after the set, so that syncTaps, which
+    // acquires it, sees values at least as new as the count.
+    std::atomic<uint32_t> published {0};
 
 private:
     void computeTaps();
     void placeAll() noexcept;
+    void measureRun() noexcept;
     static int32_t clampCount(int32_t n) noexcept
     {
         return n < minTaps ? minTaps : (n > maxTaps ? maxTaps : n);
@@ -124,11 +160,14 @@ private:
     }
 
     // Audio thread: what syncTaps adopted last.
-    std::array<int32_t, maxTaps> placedDelays {};
     std::array<float, maxTaps> activeGains {};
+    std::array<int32_t, maxTaps> tapDistances {};
     int32_t placedEnd = 0;
     int32_t activeCount = 0;
     float activeEndGain = 0.0f;
+    uint32_t adoptedVersion = ~0u;
+    int32_t runLimit = 1;
+    bool tapsBehind = false;
 };
 
 }  // namespace tessivane

@@ -28,6 +28,7 @@ public:
         data = storage.get();
         size = n + 1;
         last = data + n;
+        written = false;
     }
 
     /// Sets every float to 0.
@@ -35,11 +36,25 @@ public:
     {
         for (std::int32_t i = 0; i < size; ++i)
             data[i] = 0.0f;
+        written = false;
     }
+
+    /// Sets every float to 0 unless nothing has been written since the storage was new or last
+    /// cleared: a megabyte of tanks need not be zeroed again before the first sound.
+    void clearIfWritten() noexcept
+    {
+        if (written)
+            clear();
+    }
+
+    /// For writes that bypass the cursors (the block kernels). Cursor writes mark by themselves.
+    void markWritten() noexcept { written = true; }
 
     float* data = nullptr;
     float* last = nullptr;
     std::int32_t size = 0;
+    // Whether anything may have been written since the storage was new or cleared.
+    bool written = false;
 
 private:
     std::unique_ptr<float[]> storage;

@@ -39,8 +39,25 @@ public:
             --position;
     }
 
+    /// Moves back n floats (n >= 0), as n calls of step do.
+    void stepBack(std::int32_t n) noexcept
+    {
+        const std::int32_t size = buffer->size;
+        if (n >= size)
+            n %= size;
+        // By index, as placeAfter: the pointer never leaves the storage.
+        std::int32_t at = static_cast<std::int32_t>(position - buffer->data) - n;
+        if (at < 0)
+            at += size;
+        position = buffer->data + at;
+    }
+
     float read() const noexcept { return *position; }
-    void write(float value) noexcept { *position = value; }
+    void write(float value) noexcept
+    {
+        buffer->written = true;
+        *position = value;
+    }
 
     DelayBuffer* buffer = nullptr;
     float* position = nullptr;

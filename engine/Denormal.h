@@ -12,12 +12,25 @@ inline constexpr double denormalBound = 1e-20;
 /// or a NaN in a feedback loop, where it would stay for good.
 inline constexpr double feedbackBound = 1e30;
 
-/// The denormal guard: values strictly between -1e-20 and 1e-20 become 0, and so do values of
-/// magnitude 1e30 or more and values that are not numbers. Real-time safe.
+/// The denormal guard: values strictly between -1e-20 and 1e-20 become 0 (+0, whatever their
+/// sign), and so do values of magnitude 1e30 or more and values that are not numbers; the rest
+/// is rounded to float. Real-time safe.
+///
+/// Branch-free: the magnitude is compared with both bounds, and the two results, turned into a
+/// bit mask, keep or clear the value. A branch on the signal mispredicts on noise. The SIMD
+/// kernels apply the same mask lane by lane.
 inline float guardDenormal(double v) noexcept
 {
-    const double m = v < 0.0 ? -v : v;
-    return (m < denormalBound || !(m < feedbackBound)) ? 0.0f : static_cast<float>(v);
+    using Pair = double __attribute__((vector_size(16)));
+    using Mask = long long __attribute__((vector_size(16)));
+    const double magnitude = __builtin_fabs(v);
+    const Pair value = {v, v};
+    const Pair m = {magnitude, magnitude};
+    // NaN fails both comparisons and is cleared.
+    const Mask keep = (m >= denormalBound) & (m < feedbackBound);
+    // Vector casts reinterpret the bits.
+    const Pair kept = (Pair)((Mask)value & keep);
+    return static_cast<float>(kept[0]);
 }
 
 }  // namespace tessivane

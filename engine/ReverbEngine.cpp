@@ -1,6 +1,5 @@
 #include "engine/ReverbEngine.h"
 
-#include "engine/SampleGuard.h"
 #include "engine/TimeConversion.h"
 
 #include <algorithm>
@@ -37,6 +36,7 @@ constexpr float defaultHighFreq = 10000.0f;
 
 ReverbEngine::ReverbEngine()
 {
+    setSimdLevel(bestSimdLevel());
     hostRate = 0.0f;
     rate = 0.0f;
     setSampleRate(defaultHostRate);
@@ -137,16 +137,18 @@ void ReverbEngine::placePredelayRead() noexcept
 
 void ReverbEngine::reset()
 {
-    diffuserLow.clear();
-    diffuserMid.clear();
-    diffuserHigh.clear();
-    predelayBuffer.clear();
-    tankLowA.clear();
-    tankLowB.clear();
-    tankMidA.clear();
-    tankMidB.clear();
-    tankHighA.clear();
-    tankHighB.clear();
+    // Storage that nothing has written to since it was new or cleared is zero already: the
+    // construction, the effect and the host's resume each reset before the first block.
+    diffuserLow.buffer.clearIfWritten();
+    diffuserMid.buffer.clearIfWritten();
+    diffuserHigh.buffer.clearIfWritten();
+    predelayBuffer.clearIfWritten();
+    tankLowA.buffer.clearIfWritten();
+    tankLowB.buffer.clearIfWritten();
+    tankMidA.buffer.clearIfWritten();
+    tankMidB.buffer.clearIfWritten();
+    tankHighA.buffer.clearIfWritten();
+    tankHighB.buffer.clearIfWritten();
     lowShelf.reset();
     highShelf.reset();
     splitter.clear();
@@ -305,142 +307,6 @@ void ReverbEngine::syncTaps() noexcept
     tankMidB.syncTaps();
     tankHighA.syncTaps();
     tankHighB.syncTaps();
-}
-
-template <ReverbEngine::Bands bands>
-inline ReverbEngine::WetPair ReverbEngine::engineStep(float x) noexcept
-{
-    predelayWrite.write(x);
-    const float p = predelayRead.read();
-    predelayWrite.step();
-    predelayRead.step();
-    const float q = highShelf.process(lowShelf.process(p));
-
-    if constexpr (bands == Bands::one) {
-        const float u = diffuserMid.process(q);
-        const float a = tankMidA.process(u);
-        const float b = tankMidB.process(u);
-        return {a, b};
-    } else if constexpr (bands == Bands::lowSplit) {
-        const LowSplitBands split = splitter.splitLow(q);
-        const float uL = diffuserLow.process(split.low);
-        const float aL = tankLowA.process(uL);
-        const float bL = tankLowB.process(uL);
-        const float uM = diffuserMid.process(split.rest);
-        const float aM = tankMidA.process(uM);
-        const float bM = tankMidB.process(uM);
-        return {static_cast<float>(static_cast<double>(aL) + aM), static_cast<float>(static_cast<double>(bL) + bM)};
-    } else if constexpr (bands == Bands::highSplit) {
-        const HighSplitBands split = splitter.splitHigh(q);
-        const float uM = diffuserMid.process(split.rest);
-        const float aM = tankMidA.process(uM);
-        const float bM = tankMidB.process(uM);
-        const float uH = diffuserHigh.process(split.high);
-        const float aH = tankHighA.process(uH);
-        const float bH = tankHighB.process(uH);
-        return {static_cast<float>(static_cast<double>(aM) + aH), static_cast<float>(static_cast<double>(bM) + bH)};
-    } else {
-        const ThreeBands split = splitter.splitThree(q);
-        const float uL = diffuserLow.process(split.low);
-        const float aL = tankLowA.process(uL);
-        const float bL = tankLowB.process(uL);
-        const float uM = diffuserMid.process(split.mid);
-        const float aM = tankMidA.process(uM);
-        const float bM = tankMidB.process(uM);
-        const float uH = diffuserHigh.process(split.high);
-        const float aH = tankHighA.process(uH);
-        const float bH = tankHighB.process(uH);
-        return {static_cast<float>(static_cast<double>(aL) + aM + aH),
-                static_cast<float>(static_cast<double>(bL) + bM + bH)};
-    }
-}
-
-template <ReverbEngine::Bands bands, bool replacing>
-void ReverbEngine::run(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) noexcept
-{
-    if (frames <= 0)
-        return;
-    // Setters publish tap positions; they are adopted here, between blocks.
-    syncTaps();
-    const double wet = wetGain.load(std::memory_order_relaxed);
-    const double dry = dryGain.load(std::memory_order_relaxed);
-
-    for (int32_t i = 0; i < frames; ++i) {
-        // Both inputs are read before either output is written: the arrays may be shared.
-        const float l = usableSample(inL[i]);
-        const float r = usableSample(inR[i]);
-        double wetL;
-        double wetR;
-        if (!halfRate) {
-            const WetPair y = engineStep<bands>(usableSample(l + r));
-            wetL = y.left;
-            wetR = y.right;
-        } else if (!oddPhase) {
-            // First frame of a pair: keep its input, play the last engine value.
-            stashedSum = usableSample(l + r);
-            oddPhase = true;
-            wetL = heldWetLeft;
-            wetR = heldWetRight;
-        } else {
-            // Second frame: the engine runs on the pair's mean; interpolate to the new value.
-            const double sum = static_cast<double>(l) + r + stashedSum;
-            const WetPair y = engineStep<bands>(usableSample(static_cast<float>(sum * 0.5)));
-            wetL = 0.5 * (static_cast<double>(heldWetLeft) + y.left);
-            wetR = 0.5 * (static_cast<double>(heldWetRight) + y.right);
-            heldWetLeft = y.left;
-            heldWetRight = y.right;
-            oddPhase = false;
-        }
-        const double mixL = dry * l + wet * wetL;
-        const double mixR = dry * r + wet * wetR;
-        if constexpr (replacing) {
-            outL[i] = saturatedSample(mixL);
-            outR[i] = saturatedSample(mixR);
-        } else {
-            outL[i] = saturatedSample(outL[i] + mixL);
-            outR[i] = saturatedSample(outR[i] + mixR);
-        }
-    }
-}
-
-void ReverbEngine::processOneBand(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) noexcept
-{
-    run<Bands::one, false>(inL, inR, outL, outR, frames);
-}
-
-void ReverbEngine::processLowSplit(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) noexcept
-{
-    run<Bands::lowSplit, false>(inL, inR, outL, outR, frames);
-}
-
-void ReverbEngine::processHighSplit(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) noexcept
-{
-    run<Bands::highSplit, false>(inL, inR, outL, outR, frames);
-}
-
-void ReverbEngine::processThreeBands(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) noexcept
-{
-    run<Bands::three, false>(inL, inR, outL, outR, frames);
-}
-
-void ReverbEngine::processOneBandReplacing(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) noexcept
-{
-    run<Bands::one, true>(inL, inR, outL, outR, frames);
-}
-
-void ReverbEngine::processLowSplitReplacing(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) noexcept
-{
-    run<Bands::lowSplit, true>(inL, inR, outL, outR, frames);
-}
-
-void ReverbEngine::processHighSplitReplacing(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) noexcept
-{
-    run<Bands::highSplit, true>(inL, inR, outL, outR, frames);
-}
-
-void ReverbEngine::processThreeBandsReplacing(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) noexcept
-{
-    run<Bands::three, true>(inL, inR, outL, outR, frames);
 }
 
 }  // namespace tessivane

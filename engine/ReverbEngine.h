@@ -5,7 +5,9 @@
 #include "engine/DecayTank.h"
 #include "engine/DelayBuffer.h"
 #include "engine/DelayCursor.h"
+#include "engine/FastKernels.h"
 #include "engine/ShelfFilter.h"
+#include "engine/SimdLevel.h"
 
 #include <atomic>
 #include <cmath>
@@ -23,7 +25,9 @@ namespace tessivane {
 /// but a block may then meet a design midway. Construction, setSampleRate and reset allocate
 /// or erase storage and must not overlap a kernel (a host stops processing for them). Kernels
 /// never allocate, lock or call a transcendental function; new tap positions are adopted at
-/// the start of the next block. At a fixed rate the setters allocate nothing either.
+/// the start of the next block. At a fixed rate the setters allocate nothing either. The
+/// kernels run block by block with the widest instruction set the processor has
+/// (engine/FastKernels.h), with the floats of the per-sample signal flow.
 class ReverbEngine {
 public:
     ReverbEngine();
@@ -81,6 +85,18 @@ public:
     void processHighSplitReplacing(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) noexcept;
     void processThreeBandsReplacing(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) noexcept;
 
+    /// Adopts what the setters published: predelay, shelf coefficients, tap positions and gains.
+    /// Every kernel does this first. [audio thread, at a block boundary]
+    void syncTaps() noexcept;
+    /// Whether the network runs at half the host rate. [audio thread]
+    bool runsAtHalfRate() const noexcept { return halfRate; }
+
+    /// The kernels' instruction set: the widest one the processor has, unless set here. Returns
+    /// false, and keeps the current one, for a set this build or processor cannot run.
+    /// [not while processing]
+    bool setSimdLevel(SimdLevel level) noexcept;
+    SimdLevel simdLevel() const noexcept { return simd; }
+
     /// Host rates above this run the network at half rate.
     static constexpr float halfRateAbove = 87000.0f;
     /// Longest predelay, ms.
@@ -132,24 +148,24 @@ public:
     std::atomic<int32_t> predelaySamples {0};
 
 private:
-    enum class Bands { one, lowSplit, highSplit, three };
-    struct WetPair {
-        float left;
-        float right;
-    };
+    // Which bands a kernel runs: the index into FastKernels::kernels.
+    enum class Bands : int32_t { one, lowSplit, highSplit, three };
 
     void adoptRate(float hostRate);
     void applyDecayTimes();
     void sizePredelay(float rate);
     void placePredelayRead() noexcept;
-    void syncTaps() noexcept;
-    template <Bands bands>
-    WetPair engineStep(float x) noexcept;
     template <Bands bands, bool replacing>
     void run(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) noexcept;
+    template <Bands bands>
+    void fillView(EngineView& view) noexcept;
+    template <Bands bands>
+    void adoptView(const EngineView& view, int32_t samples) noexcept;
 
     bool halfRate = false;          // set with the rate; not while processing
     int32_t placedPredelay = 0;     // audio thread: what placePredelayRead adopted
+    SimdLevel simd = SimdLevel::generic;
+    const FastKernels* kernels = nullptr;
 };
 
 }  // namespace tessivane

@@ -77,6 +77,7 @@ void ShelfFilter::designShelf(int32_t type, float gainDb, float slope, float fre
     b2.store(fb2, std::memory_order_relaxed);
     a1.store(fa1, std::memory_order_relaxed);
     a2.store(fa2, std::memory_order_relaxed);
+    published.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace tessivane

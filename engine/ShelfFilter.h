@@ -21,9 +21,14 @@ public:
     /// them unchanged. The state is not touched. [parameter thread]
     void designShelf(int32_t type, float gainDb, float slope, float frequency, float rate);
 
-    /// Adopts the coefficients of the latest design. [audio thread, at a block boundary]
+    /// Adopts the coefficients of the latest design; nothing when there was none since the
+    /// last call. [audio thread, at a block boundary]
     void syncCoefficients() noexcept
     {
+        const uint32_t version = published.load(std::memory_order_acquire);
+        if (version == adoptedVersion)
+            return;
+        adoptedVersion = version;
         active = {coefficient(b0), coefficient(b1), coefficient(b2), coefficient(a1), coefficient(a2)};
     }
 
@@ -43,6 +48,9 @@ public:
         return out;
     }
 
+    /// b0, b1, b2, a1, a2 as last adopted. [audio thread]
+    const std::array<float, 5>& adopted() const noexcept { return active; }
+
     /// Zeroes the state. [not while processing]
     void reset() noexcept { x1 = x2 = y1 = y2 = 0.0f; }
 
@@ -59,10 +67,13 @@ public:
     std::atomic<float> b2 {0.0f};
     std::atomic<float> a1 {0.0f};
     std::atomic<float> a2 {0.0f};
+    // Counts the designs; released after their coefficients, acquired by syncCoefficients.
+    std::atomic<uint32_t> published {0};
 
 private:
     // Audio thread: b0, b1, b2, a1, a2 as last adopted; identity until the first adoption.
     std::array<float, 5> active {1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    uint32_t adoptedVersion = 0;
 
     static float coefficient(const std::atomic<float>& c) noexcept
     {

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tessivane {
+
+class BlockConvolver;
+
+// Plain views of the engine's state for the block kernels (engine/FastKernels.h): raw storage,
+// positions as indices, and the settings the audio thread adopted for this block. The engine
+// fills them before a kernel runs and writes the state back after it; a kernel touches nothing
+// else, so that it needs no function of the engine's headers.
+
+/// A circular array of `size` floats.
+struct RingView {
+    float* data;
+    int32_t size;
+};
+
+/// A plain delay whose next sample goes to index `newest`, the older ones lying after it in
+/// the ring: reading gives the sample written `delay` samples before (0: the one just written).
+struct DelayView {
+    RingView ring;
+    int32_t newest;
+    int32_t delay;
+};
+
+/// Coefficients as adopted and the state, which the kernel updates.
+struct ShelfView {
+    float b0, b1, b2, a1, a2;
+    float x1, x2, y1, y2;
+};
+
+/// Six allpass stages in one ring: stage 1 stores at `write`, stage k reads at taps[k - 1] and
+/// stage k + 1 stores there. The positions are the cursors' own, which the kernel moves on. No
+/// run longer than `longestRun` may be taken in one go.
+struct DiffuserView {
+    RingView ring;
+    float** write;
+    float** taps[6];
+    const float* gains;
+    int32_t longestRun;
+};
+
+/// The recirculation reads at `end`, stores at `write`; `count` taps read at their distances
+/// after `write`. `write` and `end` are the cursors' own positions, which the kernel moves on (the taps follow from `write`). No run longer than
+/// `longestRun` may be taken in one go.
+struct TankView {
+    RingView ring;
+    float** write;
+    float** end;
+    const int32_t* distances;
+    int32_t count;
+    double endGain;
+    const float* gains;
+    int32_t longestRun;
+};
+
+/// The direct FIR: `count` coefficients over the inputs delayed by `offset`, from a ring of
+/// `ringLength` past inputs written at descending indices. The kernel updates both indices.
+struct FirView {
+    float* history;
+    int32_t ringLength;
+    int32_t writeIndex;
+    int32_t readIndex;
+    int32_t offset;
+    int32_t count;
+    float coefficients[257];
+};
+
+/// One frequency band: its diffuser and its two tanks.
+struct BandView {
+    DiffuserView diffuser;
+    TankView tankA;
+    TankView tankB;
+};
+
+/// What a kernel reads and advances. Bands and splitter parts a kernel does not use are not
+/// filled.
+struct EngineView {
+    DelayView predelay;
+    ShelfView lowShelf;
+    ShelfView highShelf;
+    BandView low;
+    BandView mid;
+    BandView high;
+    BlockConvolver* lowPass;  // the kernel drives its positions and calls its convolveBlock
+    DelayView inputDelay;
+    DelayView lowBandDelay;
+    DelayView restDelay;
+    FirView highPass;
+    double wet;
+    double dry;
+    bool halfRate;
+    // Half-rate state, updated by the kernel.
+    bool oddPhase;
+    float stashedSum;
+    float heldWetLeft;
+    float heldWetRight;
+};
+
+}  // namespace tessivane
