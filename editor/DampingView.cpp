@@ -40,16 +40,11 @@ void DampingView::drawGraph(UiCanvas& canvas)
     } else {
         add(left, y1), add(last, y1);
     }
-    const UiPoint first = points[0];
-    const UiPoint end = points[n - 1];
-    points[n] = UiPoint(end.h + 1, end.v);
-    points[n + 1] = UiPoint(end.h + 1, size.bottom);
-    points[n + 2] = UiPoint(first.h, size.bottom);
-    points[n + 3] = first;
+    const int polygon = closeUnderLine(points, n);
 
     drawBackground(canvas);
     canvas.setFillColor(graph_colors::kFill);
-    canvas.fillPolygon(points, n + 4);
+    canvas.fillPolygon(points, polygon);
     canvas.setStrokeColor(graph_colors::kLine);
     canvas.drawPolyline(points, n + 1);
 

@@ -14,7 +14,7 @@ constexpr float kInverseTransition = 6.6666665f;
 // The gain axis: +12 dB at the top, -24 dB at the bottom.
 constexpr double kDbSpan = 36.0;
 constexpr double kDbBelowZero = 24.0;
-constexpr int kClosingPoints = 4;
+// Room beyond one point per column for the polygon's closing points.
 constexpr int kSpareColumns = 8;
 
 } // namespace
@@ -92,14 +92,8 @@ void EqCurveView::drawGraph(UiCanvas& canvas)
     drawBackground(canvas);
 
     if (n > 0) {
-        const UiPoint first = points[0];
-        const UiPoint last = points[n - 1];
-        points[n] = UiPoint(last.h + 1, last.v);
-        points[n + 1] = UiPoint(last.h + 1, size.bottom);
-        points[n + 2] = UiPoint(first.h, size.bottom);
-        points[n + 3] = first;
         canvas.setFillColor(graph_colors::kFill);
-        canvas.fillPolygon(points.get(), n + kClosingPoints);
+        canvas.fillPolygon(points.get(), closeUnderLine(points.get(), n));
     }
 
     for (int i = 0; i < width; i += 2)

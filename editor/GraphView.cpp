@@ -32,6 +32,17 @@ void GraphView::drawBackground(UiCanvas& canvas)
         background->draw(&canvas, size, UiPoint(size.left, size.top));
 }
 
+int GraphView::closeUnderLine(UiPoint* points, int count) const noexcept
+{
+    const UiPoint first = points[0];
+    const UiPoint last = points[count - 1];
+    points[count] = UiPoint(last.h + 1, last.v);
+    points[count + 1] = UiPoint(last.h + 1, size.bottom);
+    points[count + 2] = UiPoint(first.h, size.bottom);
+    points[count + 3] = first;
+    return count + 4;
+}
+
 void GraphView::drawLabel(UiCanvas& canvas, const char* text, int width)
 {
     canvas.setTextColor(graph_colors::kLabel);

@@ -22,6 +22,10 @@ protected:
 
     // The panel's pixels under the view.
     void drawBackground(UiCanvas& canvas);
+    // Appends to the line of `count` points the four that close the area under it: one pixel
+    // right of its end, down to the bottom edge, back to below its start, and its start.
+    // Answers the polygon's point count; `points` must have room for four more.
+    int closeUnderLine(UiPoint* points, int count) const noexcept;
     // `text` in the labels' blue, in the view's top left `width` x 12 pixels.
     void drawLabel(UiCanvas& canvas, const char* text, int width);
 

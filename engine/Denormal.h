@@ -18,8 +18,11 @@ inline constexpr double feedbackBound = 1e30;
 ///
 /// Branch-free: the magnitude is compared with both bounds, and the two results, turned into a
 /// bit mask, keep or clear the value. A branch on the signal mispredicts on noise. The SIMD
-/// kernels apply the same mask lane by lane.
-inline float guardDenormal(double v) noexcept
+/// kernels apply the same mask lane by lane, and this one for single values.
+///
+/// Internal linkage: the kernels compiled for each instruction set call it too, and no copy
+/// compiled for one of them may become the copy that every other caller shares.
+static inline float guardDenormal(double v) noexcept
 {
     using Pair = double __attribute__((vector_size(16)));
     using Mask = long long __attribute__((vector_size(16)));

@@ -2,7 +2,8 @@
 // define TESSIVANE_SIMD_WIDTH (doubles per vector) and TESSIVANE_SIMD_NAMESPACE, then include
 // this file. Not a header of its own.
 //
-// Everything here has internal linkage and calls no inline function of another header: such a
+// Everything here has internal linkage and calls no inline function of another header that has
+// external linkage (the single-value guards it shares with the engine are static): such a
 // function compiled here for AVX-512 could be the one copy the linker keeps for the library, and
 // then run on a processor without AVX-512. So no std:: algorithm, container or atomic; the engine
 // hands over plain views (engine/EngineView.h).
@@ -26,6 +27,7 @@
 #include "engine/Denormal.h"
 #include "engine/EngineView.h"
 #include "engine/FastKernels.h"
+#include "engine/SampleGuard.h"
 
 #include <cstdint>
 #include <utility>
@@ -230,24 +232,6 @@ inline VF saturated(VD y) noexcept
     return narrow((VD)(((VB)y & inside) | ((VB)bottom & below) | ((VB)top & above)));
 }
 
-inline float saturatedOne(double y) noexcept
-{
-    return static_cast<float>(y < -largestFloatD ? -largestFloatD : (y > largestFloatD ? largestFloatD : y));
-}
-
-// The guard for one value (the shelves and runs shorter than a vector).
-inline float guardOne(double v) noexcept
-{
-    using Pair = double __attribute__((vector_size(16)));
-    using Mask = long long __attribute__((vector_size(16)));
-    const double magnitude = __builtin_fabs(v);
-    const Pair value = {v, v};
-    const Pair m = {magnitude, magnitude};
-    const Mask keep = (m >= denormalBound) & (m < feedbackBound);
-    const Pair kept = (Pair)((Mask)value & keep);
-    return static_cast<float>(kept[0]);
-}
-
 // Runs `vector(j)` over [0, n) in steps of W and `one(j)` when n is shorter than a vector. The
 // last vector may overlap the one before; callers whose outputs never feed their inputs get the
 // same values again there.
@@ -388,11 +372,11 @@ void mixFullRate(const float* inL, const float* inR, float* outL, float* outR, c
         const double ml = dry * usableOne(inL[t]) + wet * static_cast<double>(wetL[n - 1 - t]);
         const double mr = dry * usableOne(inR[t]) + wet * static_cast<double>(wetR[n - 1 - t]);
         if constexpr (replacing) {
-            outL[t] = saturatedOne(ml);
-            outR[t] = saturatedOne(mr);
+            outL[t] = saturatedSample(ml);
+            outR[t] = saturatedSample(mr);
         } else {
-            outL[t] = saturatedOne(outL[t] + ml);
-            outR[t] = saturatedOne(outR[t] + mr);
+            outL[t] = saturatedSample(outL[t] + ml);
+            outR[t] = saturatedSample(outR[t] + mr);
         }
     }
 }
@@ -464,11 +448,11 @@ void mixHalfRate(EngineView& v, const float* inL, const float* inR, float* outL,
         const double ml = dry * usableOne(inL[t]) + wet * yl;
         const double mr = dry * usableOne(inR[t]) + wet * yr;
         if constexpr (replacing) {
-            outL[t] = saturatedOne(ml);
-            outR[t] = saturatedOne(mr);
+            outL[t] = saturatedSample(ml);
+            outR[t] = saturatedSample(mr);
         } else {
-            outL[t] = saturatedOne(outL[t] + ml);
-            outR[t] = saturatedOne(outR[t] + mr);
+            outL[t] = saturatedSample(outL[t] + ml);
+            outR[t] = saturatedSample(outR[t] + mr);
         }
     };
     const VD vWet = splat(wet);
@@ -635,7 +619,7 @@ private:
     // One shelf, one sample: the guarded output as a double.
     static double step(const Coefficients& c, double x, double x1, double x2, double y1, double y2) noexcept
     {
-        return guardOne(c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2);
+        return guardDenormal(c.b0 * x + c.b1 * x1 + c.b2 * x2 - c.a1 * y1 - c.a2 * y2);
     }
 
     double input(int32_t u) const noexcept { return a[n - 1 - u]; }
@@ -811,7 +795,7 @@ void diffuseRun(DiffuserView& d, const float* x, float* y, int32_t n) noexcept
             double u = in[j];
             float v = 0.0f;
             for (int32_t k = 0; k < 6; ++k) {
-                v = guardOne(at[k + 1][j] - g[k] * u);
+                v = guardDenormal(at[k + 1][j] - g[k] * u);
                 at[k][j] = static_cast<float>(u + g[k] * static_cast<double>(v));
                 u = v;
             }
@@ -887,7 +871,7 @@ void tankSamples(TankView& t, const double* gains, const float* x, float* y, int
         const float* const in = x + j0;
         overRun(
             len, [&](int32_t j) { storeFloats(f + j, guardNarrow(load(in + j) + vg * load(e + j))); },
-            [&](int32_t j) { f[j] = guardOne(in[j] + g * static_cast<double>(e[j])); });
+            [&](int32_t j) { f[j] = guardDenormal(in[j] + g * static_cast<double>(e[j])); });
     });
 
     // Where each tap's stretch starts: its distance after the write position, wrapped once,
@@ -1194,7 +1178,7 @@ void guardValues(const double* in, float* out, int32_t n) noexcept
         storeFloats(out + j, guardNarrow(v));
     }
     for (; j < n; ++j)
-        out[j] = guardOne(in[j]);
+        out[j] = guardDenormal(in[j]);
 }
 
 }  // namespace

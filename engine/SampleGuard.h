@@ -13,8 +13,9 @@ inline float usableSample(float x) noexcept
 }
 
 /// A mix formed in double as the host receives it: beyond the float range it stays at the
-/// largest float instead of turning infinite. Real-time safe.
-inline float saturatedSample(double y) noexcept
+/// largest float instead of turning infinite. Real-time safe. Internal linkage, as the denormal
+/// guard: the kernels of every instruction set call it.
+static inline float saturatedSample(double y) noexcept
 {
     constexpr double largest = std::numeric_limits<float>::max();
     return static_cast<float>(y < -largest ? -largest : (y > largest ? largest : y));

@@ -181,25 +181,10 @@ void ReverbEffect::applyAllParameters()
 {
     // Everything goes now, so nothing marked before is left for the next block.
     changed.exchange(0, std::memory_order_acquire);
-    lowBandOn.store(isSwitchOn(value(kLowBand)), std::memory_order_relaxed);
-    highBandOn.store(isSwitchOn(value(kHighBand)), std::memory_order_relaxed);
     applyGains();
     engine->setSampleRate(getSampleRate());
-    auto mapped = [this](VstInt32 index) { return static_cast<float>(mapParameter(index, value(index))); };
-    engine->setDecayTime(mapped(kDecayTime));
-    engine->setDecayLow(mapped(kDecayLow));
-    engine->setDecayHigh(mapped(kDecayHigh));
-    engine->setPredelay(mapped(kPredelay));
-    engine->setQuality(mapped(kQuality));
-    engine->setDensity(mapped(kDensity));
-    engine->setLowCrossover(mapped(kLowXOver));
-    engine->setHighCrossover(mapped(kHighXOver));
-    engine->setLowFreq(mapped(kLowFreq));
-    engine->setLowGain(mapped(kLowGain));
-    engine->setHighFreq(mapped(kHighFreq));
-    engine->setHighGain(mapped(kHighGain));
-    engine->setLowBand(lowBandOn.load(std::memory_order_relaxed));
-    engine->setHighBand(highBandOn.load(std::memory_order_relaxed));
+    for (VstInt32 index : kEngineOrder)
+        applyParameter(index);
 }
 
 void ReverbEffect::getParameterLabel(VstInt32 index, char* label)
