@@ -1,7 +1,7 @@
 #include "tests/golden/GoldenRender.h"
 
-#include "engine/ReverbEngine.h"
-#include "plugin/ReverbEffect.h"
+#include "core/FactoryPrograms.h"
+#include "core/ReverbCore.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,18 +11,6 @@
 namespace tessivane::golden {
 
 namespace {
-
-VstIntPtr silentHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-// The effect with its engine's kernels pinned to one instruction set.
-class PinnedEffect : public ReverbEffect {
-public:
-    PinnedEffect() : ReverbEffect(&silentHost) {}
-    bool pin(SimdLevel level) { return engine->setSimdLevel(level); }
-};
 
 constexpr int kBlock = 256;
 constexpr int kRightImpulseFrame = 7;
@@ -42,16 +30,16 @@ std::vector<GoldenCase> goldenCases()
 
 std::vector<float> renderCase(const GoldenCase& c, SimdLevel level)
 {
-    auto effect = std::make_unique<PinnedEffect>();
-    if (!effect->pin(level))
+    auto effect = std::make_unique<ReverbCore>();
+    if (!effect->setKernelLevel(level))
         return {};
     effect->setSampleRate(c.rate);
-    effect->setProgram(c.program);
+    effect->selectProgram(c.program);
     if (c.bothBandsHeavy) {
-        effect->setParameter(kQuality, 1.0f);
-        effect->setParameter(kLowBand, 1.0f);
-        effect->setParameter(kHighBand, 1.0f);
-        effect->setParameter(kHighXOver, 0.0f);
+        effect->setValue(kQuality, 1.0f);
+        effect->setValue(kLowBand, 1.0f);
+        effect->setValue(kHighBand, 1.0f);
+        effect->setValue(kHighXOver, 0.0f);
     }
     effect->resume();
 
@@ -64,10 +52,8 @@ std::vector<float> renderCase(const GoldenCase& c, SimdLevel level)
             inL[0] = 1.0f;
             inR[kRightImpulseFrame] = -0.5f;
         }
-        float* in[2] = {inL.data(), inR.data()};
-        float* o[2] = {outL.data(), outR.data()};
         const int n = std::min(kBlock, kRenderFrames - start);
-        effect->processReplacing(in, o, n);
+        effect->process(inL.data(), inR.data(), outL.data(), outR.data(), n, false);
         for (int i = 0; i < n; ++i) {
             out[2 * static_cast<std::size_t>(start + i)] = outL[static_cast<std::size_t>(i)];
             out[2 * static_cast<std::size_t>(start + i) + 1] = outR[static_cast<std::size_t>(i)];
