@@ -6,8 +6,10 @@
 #include "vst3/Utf16Text.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace tessivane::vst3face {
@@ -50,6 +52,69 @@ bool parseNumber(const char* text, const char* unit, double& number) noexcept
     while (*tail == ' ')
         ++tail;
     return *tail == '\0' || (unit && *unit && equalsIgnoringCase(tail, unit));
+}
+
+// Plain values are shown units in double precision (core/ParameterModel.h: curve units times
+// `scale` plus `offset`), not rounded to float: every float the core may hold then has a plain
+// value of its own, and the way back finds it again.
+double plainOf(int slot, float normalised) noexcept
+{
+    if (isSwitchParameter(slot))
+        return toShown(slot, normalised);
+    const ParameterSpec& spec = parameterSpec(slot);
+    return spec.scale * curveValue(slot, normalised) + spec.offset;
+}
+
+// The float in 0..1 whose plain value lies nearest `plain`: a bisection over the floats in
+// order (their bit patterns rise with them), on the same curve as plainOf. Every curve of the
+// table rises from its minimum to its maximum.
+float normalisedOf(int slot, double plain) noexcept
+{
+    if (isSwitchParameter(slot))
+        return fromShown(slot, plain, 0.0f);
+    if (std::isnan(plain))
+        return defaultValue(slot);
+    std::uint32_t low = 0;                                  // 0.0f
+    std::uint32_t high = std::bit_cast<std::uint32_t>(1.0f);
+    if (plain <= plainOf(slot, 0.0f))
+        return 0.0f;
+    if (plain >= plainOf(slot, 1.0f))
+        return 1.0f;
+    // plainOf(low) <= plain < plainOf(high)
+    while (high - low > 1) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        if (plainOf(slot, std::bit_cast<float>(middle)) <= plain)
+            low = middle;
+        else
+            high = middle;
+    }
+    const float below = std::bit_cast<float>(low);
+    const float above = std::bit_cast<float>(high);
+    return plain - plainOf(slot, below) <= plainOf(slot, above) - plain ? below : above;
+}
+
+// A typed number: the float nearest to it, or a neighbour whose text shows that very number
+// where the text rounds down (percents show whole numbers cut, not rounded: 0.69f reads 68).
+float normalisedOfTyped(int slot, double typed) noexcept
+{
+    const float nearest = normalisedOf(slot, typed);
+    const auto shownNumber = [slot](float v, double& number) {
+        char text[64] = {};
+        formatWithUnit(slot, v, text, sizeof text);
+        return parseNumber(text, unitSymbol(parameterSpec(slot).unit), number);
+    };
+    double number = 0.0;
+    if (!shownNumber(nearest, number) || number == typed)
+        return nearest;
+    float below = nearest, above = nearest;
+    for (int step = 0; step < 2; ++step) {
+        above = std::nextafter(above, 2.0f);
+        below = std::nextafter(below, -1.0f);
+        for (const float candidate : {above, below})
+            if (candidate >= 0.0f && candidate <= 1.0f && shownNumber(candidate, number) && number == typed)
+                return candidate;
+    }
+    return nearest;
 }
 
 } // namespace
@@ -119,7 +184,7 @@ double toPlain(vst3::ParamID id, double normalised) noexcept
         return programOfValue(normalised);
     if (slot < 0)
         return normalised;
-    return toShown(slot, static_cast<float>(normalised));
+    return plainOf(slot, static_cast<float>(normalised));
 }
 
 double toNormalised(vst3::ParamID id, double plain) noexcept
@@ -129,7 +194,7 @@ double toNormalised(vst3::ParamID id, double plain) noexcept
         return std::isnan(plain) ? 0.0 : valueOfProgram(static_cast<int>(std::lround(std::clamp(plain, 0.0, 15.0))));
     if (slot < 0)
         return plain;
-    return fromShown(slot, plain, defaultValue(slot));
+    return normalisedOf(slot, plain);
 }
 
 bool formatValue(vst3::ParamID id, double normalised, vst3::String128 text) noexcept
@@ -174,7 +239,7 @@ bool parseValue(vst3::ParamID id, const vst3::char16* text, double& normalised) 
     }
     if (!parseNumber(typed, unitSymbol(parameterSpec(slot).unit), number))
         return false;
-    normalised = toNormalised(id, number);
+    normalised = isSwitchParameter(slot) ? toNormalised(id, number) : normalisedOfTyped(slot, number);
     return true;
 }
 

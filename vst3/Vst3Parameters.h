@@ -28,8 +28,10 @@ bool parameterInfo(int slot, vst3::ParameterInfo& info) noexcept;
 int programOfValue(double normalised) noexcept;
 double valueOfProgram(int program) noexcept;
 
-/// Normalised -> plain and back. Exact inverses on the values a host reads back (plain of a
-/// normalised float gives that float again). An id that is not ours gives the value itself.
+/// Normalised -> plain (in double precision) and back: exact inverses on the floats the core
+/// holds (plain of a normalised float gives that float again; the switches 0 and 1, the
+/// program change its steps). A plain value outside the range gives its end. An id that is
+/// not ours gives the value itself.
 double toPlain(vst3::ParamID id, double normalised) noexcept;
 double toNormalised(vst3::ParamID id, double plain) noexcept;
 
