@@ -12,14 +12,17 @@ const char* const infoUsage =
     "usage: tessivane info [--plugin PATH] [--rate HZ] [--program N|NAME] [--set NAME=VALUE]...\n"
     "Prints what a host sees: the effect's names, I/O, tail, every parameter with its value,\n"
     "display text and label (after the program and settings given), and every program name.\n"
-    "  --rate HZ            sample rate the effect is told (default 44100)\n"
+    "  --rate HZ            sample rate the effect is told (default 48000)\n"
     "  --program N|NAME     select a program first (number or name)\n"
-    "  --set NAME=VALUE     set a parameter (name or index) to a normalised value in 0..1\n"
+    "  --set NAME=VALUE, --set-normalized NAME=VALUE\n"
+    "                       set a parameter, as for render\n"
     "  --plugin PATH        the plug-in to load (default: ../vst/tessivane.so beside the tool)\n";
 
 int parseRate(const std::string& text); // RenderCommand.cpp
 
 namespace {
+
+constexpr int kDefaultRate = 48000; // as every command
 
 std::string quoted(const std::string& text)
 {
@@ -90,7 +93,7 @@ int runInfo(const std::vector<std::string>& args)
     if (!options.positionals.empty())
         throw ToolError("info takes no file arguments (see tessivane info --help)",
                         ToolError::usageStatus);
-    const int rate = options.rate ? parseRate(*options.rate) : 44100;
+    const int rate = options.rate ? parseRate(*options.rate) : kDefaultRate;
 
     EffectSession session(resolvePluginPath(options.pluginPath));
     HostedEffect& effect = session.effect();
