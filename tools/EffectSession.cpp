@@ -1,6 +1,8 @@
 #include "tools/EffectSession.h"
 
+#include "core/ParameterModel.h"
 #include "tools/ToolError.h"
+#include "tools/ValueInUnits.h"
 
 #include <algorithm>
 #include <cctype>
@@ -97,6 +99,12 @@ int EffectSession::findParameter(const std::string& name)
     for (int i = 0; i < count; ++i)
         if (equalIgnoringCase(trimmed(effect_->parameterName(i)), name))
             return i;
+    // Tessivane's parameters also go by the core's names and their LV2 symbols.
+    if (isTessivane())
+        for (int i = 0; i < tessivane::kNumParameters; ++i)
+            if (equalIgnoringCase(tessivane::kParameters[static_cast<std::size_t>(i)].name, name) ||
+                equalIgnoringCase(tessivane::kParameters[static_cast<std::size_t>(i)].symbol, name))
+                return i;
     throw ToolError("unknown parameter \"" + name + "\" (tessivane info lists the parameters)",
                     ToolError::usageStatus);
 }
@@ -109,7 +117,13 @@ EffectSession::Setting EffectSession::parseSetting(const ToolOptions::Setting& c
         throw ToolError(option + " needs NAME=VALUE, got \"" + choice.text + "\"", ToolError::usageStatus);
     const std::string name = trimmed(choice.text.substr(0, equals));
     const std::string valueText = choice.text.substr(equals + 1);
+    if (!choice.normalized && !isTessivane())
+        throw ToolError("--set " + choice.text + ": values in units are Tessivane's, and " + pluginPath() +
+                            " is another plug-in; give it normalised values with --set-normalized NAME=0..1",
+                        ToolError::usageStatus);
     const int index = findParameter(name);
+    if (!choice.normalized)
+        return {index, normalisedFromUnits(index, valueText, choice.text)};
 
     char* end = nullptr;
     const double value = std::strtod(valueText.c_str(), &end);
@@ -121,6 +135,12 @@ EffectSession::Setting EffectSession::parseSetting(const ToolOptions::Setting& c
                             " is outside 0..1 (parameters take normalised values)",
                         ToolError::usageStatus);
     return {index, static_cast<float>(value)};
+}
+
+bool EffectSession::isTessivane()
+{
+    constexpr VstInt32 kTessivaneId = ('T' << 24) | ('S' << 16) | ('V' << 8) | 'N';
+    return effect_->uniqueId() == kTessivaneId && effect_->numParams() == tessivane::kNumParameters;
 }
 
 void EffectSession::start(float sampleRate, int blockSize)

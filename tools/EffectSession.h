@@ -21,7 +21,13 @@ public:
     // The number of the program `choice` names: a number in range, or a program name (exact,
     // else ignoring case).
     int findProgram(const std::string& choice);
-    // A --set or --set-normalized choice resolved to a parameter and its normalised value.
+    // Whether the loaded plug-in is Tessivane (its ID and parameter count), whose values the
+    // tool knows in units.
+    bool isTessivane();
+    // A --set or --set-normalized choice resolved to a parameter and its normalised value: the
+    // parameter by its index, its name (blanks around it and case do not matter) or, for
+    // Tessivane, its LV2 symbol; the value in the parameter's units (--set, Tessivane only) or
+    // normalised in 0..1 (--set-normalized).
     struct Setting {
         int index;
         float value;

@@ -224,8 +224,8 @@ TEST_F(ToolFormats, GainScalesEveryFormat)
 // samples that the float render holds beyond 1.
 TEST_F(ToolFormats, ALoudProgramReportsItsClippedSamples)
 {
-    const std::vector<std::string> loudest = {"--program", "Dark Chamber", "--set-normalized", "mix=1",
-                                              "--set-normalized", "output=1", "--json"};
+    const std::vector<std::string> loudest = {"--program", "Dark Chamber", "--set", "mix=100%",
+                                              "--set", "output=0 dB", "--json"};
     std::vector<std::string> floatArgs = {"render", (dir / "loud.wav").string()};
     floatArgs.insert(floatArgs.end(), loudest.begin(), loudest.end());
     const ToolRun floatRun = tool(floatArgs);
