@@ -31,12 +31,14 @@ const char* const analyzeUsage =
     "of decay, or a level that rises again by more than 10 dB) is measured all the same, with a\n"
     "warning on stderr and in the JSON.\n"
     "  --program N|NAME     select a program (number or name)\n"
-    "  --set NAME=VALUE     set a parameter (name or index) to a normalised value in 0..1;\n"
-    "                       may be repeated, applied after --program\n"
+    "  --set NAME=VALUE, --set-normalized NAME=VALUE\n"
+    "                       set a parameter, as for render; may be repeated\n"
     "  --rate HZ            sample rate of the capture (default 48000)\n"
     "  --png PLOT.png       also draw the decay curves per band, the magnitude response and a\n"
     "                       spectrogram\n"
     "  --json               print the figures as JSON\n"
+    "  --json-file PATH     write that JSON to PATH (and print the table)\n"
+    "  --force              replace PLOT.png or PATH if they exist\n"
     "  --plugin PATH        the plug-in to load (default: ../vst/tessivane.so beside the tool)\n";
 
 int parseRate(const std::string& text); // RenderCommand.cpp
@@ -291,13 +293,15 @@ int runAnalyze(const std::vector<std::string>& args)
                              "assume one.\n",
                      fromFile ? options.positionals[0].c_str() : m.title.c_str(), problems.c_str());
     }
-    if (options.jsonFile)
-        return 0;
-    if (options.json)
+    const bool jsonOnStdout = options.json && !options.jsonFile;
+    if (jsonOnStdout) {
         std::fputs(jsonReport(m, analysis, check).c_str(), stdout);
-    else
-        printTable(m, analysis);
-    if (options.png && !options.json)
+        return 0;
+    }
+    printTable(m, analysis);
+    if (options.png)
         std::printf("wrote %s\n", options.png->c_str());
+    if (options.jsonFile)
+        std::printf("wrote %s\n", options.jsonFile->c_str());
     return 0;
 }

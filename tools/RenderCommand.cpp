@@ -40,7 +40,7 @@ const char* const renderUsage =
     "  --force              replace OUT if it exists (never the input or the plug-in)\n"
     "  --rate HZ            sample rate of the built-in signal (default 48000)\n"
     "  --json               print what was written as JSON (the clipping included)\n"
-    "  --json-file PATH     write that JSON to PATH instead\n"
+    "  --json-file PATH     write that JSON to PATH (and print the usual lines)\n"
     "  --quiet              no progress bar\n"
     "  --plugin PATH        the plug-in to load (default: ../vst/tessivane.so beside the tool)\n"
     "Integer and lossy formats clip above full scale: the tool then says how many samples\n"
@@ -204,9 +204,7 @@ void report(const ToolOptions& options, const OutputPlan& plan, const Job& job, 
     for (auto& file : files)
         file->commit();
     warnOfClipping(job, written);
-    if (options.jsonFile)
-        return;
-    if (options.json) {
+    if (options.json && !options.jsonFile) {
         std::fputs(reportJson(job, written, plot).c_str(), stdout);
         return;
     }
@@ -215,6 +213,8 @@ void report(const ToolOptions& options, const OutputPlan& plan, const Job& job, 
                 static_cast<double>(written.frames) / written.rate, job.format.name.c_str());
     if (plot)
         std::printf("wrote %s\n", plot->c_str());
+    if (options.jsonFile)
+        std::printf("wrote %s\n", options.jsonFile->c_str());
 }
 
 } // namespace

@@ -197,11 +197,17 @@ TEST_F(ToolFormats, ClippingIsCountedAndReported)
     EXPECT_EQ(jsonValue(floating.out, "clippedSamples"), 0.0);
     EXPECT_EQ(readAudio(dir / "kept.wav").at(1005, 1), 1.5f);
 
-    // The text form says the same on stderr, and stdout still names the file.
-    const ToolRun text = renderThrough({(dir / "text.flac").string()});
+    // The text form says the same on stderr, and stdout still names the file; --json-file
+    // holds what --json prints.
+    const ToolRun text = renderThrough({(dir / "text.flac").string(), "--json-file", (dir / "text.json").string()});
     ASSERT_EQ(text.status, 0);
     EXPECT_NE(text.err.find("22 samples"), std::string::npos) << text.err;
     EXPECT_NE(text.out.find("wrote " + (dir / "text.flac").string()), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("wrote " + (dir / "text.json").string()), std::string::npos) << text.out;
+    const ToolRun json = renderThrough({(dir / "json.flac").string(), "--json"});
+    std::string expected = json.out;
+    expected.replace(expected.find("json.flac"), 9, "text.flac");
+    EXPECT_EQ(readFile(dir / "text.json"), expected);
 }
 
 TEST_F(ToolFormats, GainScalesEveryFormat)
