@@ -15,9 +15,9 @@ inline constexpr vst3::Uid kClassId = vst3::makeUid(0x94836BEE, 0x5C0B4F16, 0xBA
 // The sixteen parameters keep their index as id (0 Output ... 15 High Gain).
 constexpr vst3::ParamID parameterId(int index) noexcept { return static_cast<vst3::ParamID>(index); }
 
-// The program change: its plain value is the program number. Apart from the sixteen, with room
-// for parameters a later build may add.
-inline constexpr vst3::ParamID kProgramParameterId = 1000;
+// The program change: its plain value is the program number. Next after the sixteen, as in the
+// CLAP build.
+inline constexpr vst3::ParamID kProgramParameterId = 16;
 
 // One unit, the root, owning the one list of the sixteen programs.
 inline constexpr vst3::UnitID kUnitId = 0;

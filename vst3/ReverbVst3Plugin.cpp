@@ -368,11 +368,14 @@ tresult ReverbVst3Plugin::setupProcessing(const ProcessSetup* setup) noexcept
 
 void ReverbVst3Plugin::applyQueued(int slot, double value) noexcept
 {
-    // A program change in the queue comes with the host's setParamNormalized of the same value
-    // (both hosts send both), which selected it already: selecting takes the bank's lock, which
-    // the audio thread never does.
-    if (slot == kProgramSlot)
+    if (slot == kProgramSlot) {
+        // Selecting takes the bank's lock, which the audio thread never does. Hosts send a
+        // program with the setParamNormalized that selected it already (both hosts do); another
+        // one waits for the next call on the main thread.
+        const int program = programOfValue(value);
+        pendingProgram.store(program == core->program() ? -1 : program, std::memory_order_relaxed);
         return;
+    }
     core->setValue(slot, static_cast<float>(value));
     hostValues[static_cast<std::size_t>(slot)].store(value, std::memory_order_relaxed);
 }
@@ -476,11 +479,20 @@ tresult ReverbVst3Plugin::getParamValueByString(ParamID id, const char16* text, 
     return parseValue(id, text, *value) ? kResultOk : kResultFalse;
 }
 
+void ReverbVst3Plugin::applyPendingProgram() noexcept
+{
+    const int program = pendingProgram.exchange(-1, std::memory_order_relaxed);
+    if (program >= 0)
+        selectProgram(program);
+}
+
 ParamValue ReverbVst3Plugin::getParamNormalized(ParamID id) noexcept
 {
     const int slot = slotOfId(id);
-    if (slot == kProgramSlot)
-        return valueOfProgram(core->program());
+    if (slot == kProgramSlot) {
+        const int pending = pendingProgram.load(std::memory_order_relaxed);
+        return valueOfProgram(pending >= 0 ? pending : core->program());
+    }
     if (slot < 0)
         return 0.0;
     // The host's double while the core still holds it; the core's float once anything else
@@ -497,9 +509,11 @@ tresult ReverbVst3Plugin::setParamNormalized(ParamID id, ParamValue value) noexc
         return kInvalidArgument;
     if (slot == kProgramSlot) {
         // Switches the values at once: Qtractor reads every value straight after this call.
+        pendingProgram.store(-1, std::memory_order_relaxed);
         selectProgram(programOfValue(value));
         return kResultOk;
     }
+    applyPendingProgram();
     core->setValue(slot, static_cast<float>(value));
     hostValues[static_cast<std::size_t>(slot)].store(value, std::memory_order_relaxed);
     return kResultOk;

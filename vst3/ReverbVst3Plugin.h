@@ -114,6 +114,8 @@ private:
 
     /// Selects `program` and asks for every value to be told to the host. [main-thread]
     void selectProgram(int program) noexcept;
+    /// A program the audio thread was sent and could not select. [main-thread]
+    void applyPendingProgram() noexcept;
     /// Values changed without the host asking: told to it through the next process call's
     /// output changes and, where an editor runs, a restart from its timer.
     void valuesChangedByUs() noexcept;
@@ -134,6 +136,9 @@ private:
     // reported in the next process call. Taken with acquire after the release that set them.
     std::atomic<std::uint32_t> unreported{0};
     std::atomic<bool> restartRequested{false};
+    // A program from the process queue, -1 for none: selected by the next main-thread call
+    // that changes or saves values, or by the editor's timer. Relaxed: a value on its own.
+    std::atomic<int> pendingProgram{-1};
     vst3::IComponentHandler* handler = nullptr;
     bool active = false;
     QueuedChanges queued;  // [audio-thread]

@@ -241,6 +241,32 @@ TEST_F(Vst3Controller, AProgramSwitchesEveryValueAtOnceAndIsToldWithoutARestartI
     EXPECT_TRUE(again.queues.empty());
 }
 
+TEST_F(Vst3Controller, AProgramSentOnlyToTheProcessorIsSelectedByTheNextMainThreadCall)
+{
+    ASSERT_TRUE(plugin->activate());
+    std::vector<float> inL(64), inR(64), outL(64), outR(64);
+    ParameterChanges in;
+    in.add(ids::kProgramParameterId, 10, 7.0 / 15.0);
+    ASSERT_EQ(plugin->process(inL.data(), inR.data(), outL.data(), outR.data(), 64, &in), kResultOk);
+    EXPECT_EQ(plugin->controller->getParamNormalized(ids::kProgramParameterId), 7.0 / 15.0);
+    // The audio thread cannot select it; the next value set on the main thread does so first.
+    plugin->controller->setParamNormalized(ids::parameterId(tessivane::kMix), 0.5);
+    EXPECT_EQ(normalised(tessivane::kMix), 0.5);
+    EXPECT_EQ(normalised(tessivane::kDecayTime), static_cast<double>(tessivane::kFactoryPrograms[7].values[tessivane::kDecayTime]));
+    ParameterChanges told;
+    plugin->process(inL.data(), inR.data(), outL.data(), outR.data(), 64, nullptr, &told);
+    EXPECT_EQ(told.lastValues().size(), 17u);
+
+    // The host's own selection with the same value in the queue, as Ardour sends a preset.
+    plugin->controller->setParamNormalized(ids::kProgramParameterId, 2.0 / 15.0);
+    ParameterChanges echo;
+    echo.add(ids::kProgramParameterId, 0, 2.0 / 15.0);
+    plugin->process(inL.data(), inR.data(), outL.data(), outR.data(), 64, &echo);
+    plugin->controller->setParamNormalized(ids::parameterId(tessivane::kMix), 0.25);
+    EXPECT_EQ(plugin->controller->getParamNormalized(ids::kProgramParameterId), 2.0 / 15.0);
+    EXPECT_EQ(normalised(tessivane::kDecayTime), static_cast<double>(tessivane::kFactoryPrograms[2].values[tessivane::kDecayTime]));
+}
+
 TEST_F(Vst3Controller, ProgramsAreNamedInTheirList)
 {
     for (int32 p = 0; p < 16; ++p) {

@@ -95,13 +95,13 @@ TEST(Vst3Declarations, WordsBecomeBigEndianBytesOnLinux)
 TEST(Vst3Declarations, TheIdsSessionsKeepAreFixed)
 {
     EXPECT_EQ(hex(tessivane::vst3ids::kClassId), "94836BEE5C0B4F16BA635C116916B6A1");
-    const vst3::ParamID expected[17] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 1000};
+    const vst3::ParamID expected[17] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     for (int slot = 0; slot < tessivane::vst3face::kParameterSlots; ++slot) {
         vst3::ParameterInfo info{};
         ASSERT_TRUE(tessivane::vst3face::parameterInfo(slot, info));
         EXPECT_EQ(info.id, expected[slot]) << "slot " << slot;
     }
-    EXPECT_EQ(tessivane::vst3ids::kProgramParameterId, 1000u);
+    EXPECT_EQ(tessivane::vst3ids::kProgramParameterId, 16u);
     EXPECT_EQ(tessivane::vst3ids::kProgramListId, 1);
     EXPECT_EQ(tessivane::vst3ids::kUnitId, 0);
 }
