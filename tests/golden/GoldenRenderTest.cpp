@@ -48,7 +48,7 @@ TEST_P(GoldenRenders, EveryKernelPathRendersTheCapturedResponse)
     ASSERT_FALSE(stored.hashLine.empty()) << "no data for " << c.name;
     ASSERT_EQ(stored.listed.size(), 2u * kListedFrames) << c.name;
     int paths = 0;
-    for (SimdLevel level : {SimdLevel::generic, SimdLevel::avx2, SimdLevel::avx512}) {
+    for (SimdLevel level : allSimdLevels) {
         if (!simdLevelSupported(level))
             continue;
         ++paths;
