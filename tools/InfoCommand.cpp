@@ -3,6 +3,7 @@
 #include "tools/Renderer.h"
 #include "tools/ToolError.h"
 #include "tools/ToolOptions.h"
+#include "vst2/KernelNameQuery.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -110,6 +111,8 @@ int runInfo(const std::vector<std::string>& args)
                 pinLabels(effect, effect.numOutputs(), false).c_str());
     std::printf("flags        %s\n", flagNames(effect.flags()).c_str());
     std::printf("latency      %d samples\n", effect.effect()->initialDelay);
+    char kernels[kKernelNameBytes] = {};
+    std::printf("kernels      %s\n", effect.dispatch(effVendorSpecific, kKernelNameIndex, kKernelNameValue, kernels) == 1 ? kernels : "?");
     const VstIntPtr tail = effect.tailSize();
     std::printf("tail         %ld samples at %d Hz (%.3f s)\n", static_cast<long>(tail), rate,
                 static_cast<double>(tail) / rate);
