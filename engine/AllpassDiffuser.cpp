@@ -75,21 +75,4 @@ void AllpassDiffuser::computeGains() noexcept
         gains[k] = static_cast<float>(g[k]);
 }
 
-DiffuserView AllpassDiffuser::kernelView() noexcept
-{
-    DiffuserView v {{buffer.data, buffer.size}, write.position, {}, gains.data(), longestRun};
-    for (int32_t k = 0; k < diffuserStages; ++k)
-        v.taps[k] = stageTaps[k].position;
-    return v;
-}
-
-void AllpassDiffuser::adopt(const DiffuserView& v) noexcept
-{
-    write.position = v.write;
-    for (int32_t k = 0; k < diffuserStages; ++k)
-        stageTaps[k].position = v.taps[k];
-    // The kernels store without the cursors.
-    buffer.markWritten();
-}
-
 }  // namespace tessivane

@@ -62,8 +62,21 @@ public:
     void clear() noexcept { buffer.clearIfWritten(); }
 
     /// The block kernels' view, and the positions they leave. [audio-thread]
-    DiffuserView kernelView() noexcept;
-    void adopt(const DiffuserView& v) noexcept;
+    DiffuserView kernelView() noexcept
+    {
+        DiffuserView v {{buffer.data, buffer.size}, write.position, {}, gains.data(), longestRun};
+        for (int32_t k = 0; k < diffuserStages; ++k)
+            v.taps[k] = stageTaps[static_cast<std::size_t>(k)].position;
+        return v;
+    }
+    void adopt(const DiffuserView& v) noexcept
+    {
+        write.position = v.write;
+        for (int32_t k = 0; k < diffuserStages; ++k)
+            stageTaps[static_cast<std::size_t>(k)].position = v.taps[k];
+        // The kernels store without the cursors.
+        buffer.markWritten();
+    }
 
 private:
     friend struct EngineProbe;

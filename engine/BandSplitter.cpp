@@ -56,32 +56,4 @@ void BandSplitter::clear() noexcept
     restDelay.clear();
 }
 
-void BandSplitter::fillView(EngineView& v, BandLayout bands) noexcept
-{
-    if (splitsLow(bands)) {
-        v.lowPass = lowPass.kernelView();
-        v.inputDelay = inputDelay.kernelView();
-    }
-    if (splitsHigh(bands)) {
-        v.highPass = highPass.kernelView();
-        v.restDelay = restDelay.kernelView();
-    }
-    if (bands == BandLayout::three)
-        v.lowBandDelay = lowBandDelay.kernelView();
-}
-
-void BandSplitter::adopt(const EngineView& v, BandLayout bands, int32_t samples) noexcept
-{
-    if (splitsLow(bands)) {
-        lowPass.adopt(v.lowPass);
-        inputDelay.advance(samples);
-    }
-    if (splitsHigh(bands)) {
-        highPass.adopt(v.highPass);
-        restDelay.advance(samples);
-    }
-    if (bands == BandLayout::three)
-        lowBandDelay.advance(samples);
-}
-
 } // namespace tessivane

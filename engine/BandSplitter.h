@@ -90,8 +90,34 @@ public:
 
     /// The block kernels' views of the parts that `bands` runs, and what those parts are left
     /// with after `samples` samples. [audio-thread]
-    void fillView(EngineView& v, BandLayout bands) noexcept;
-    void adopt(const EngineView& v, BandLayout bands, int32_t samples) noexcept;
+    template <BandLayout bands>
+    void fillView(EngineView& v) noexcept
+    {
+        if constexpr (splitsLow(bands)) {
+            v.lowPass = lowPass.kernelView();
+            v.inputDelay = inputDelay.kernelView();
+        }
+        if constexpr (splitsHigh(bands)) {
+            v.highPass = highPass.kernelView();
+            v.restDelay = restDelay.kernelView();
+        }
+        if constexpr (bands == BandLayout::three)
+            v.lowBandDelay = lowBandDelay.kernelView();
+    }
+    template <BandLayout bands>
+    void adopt(const EngineView& v, int32_t samples) noexcept
+    {
+        if constexpr (splitsLow(bands)) {
+            lowPass.adopt(v.lowPass);
+            inputDelay.advance(samples);
+        }
+        if constexpr (splitsHigh(bands)) {
+            highPass.adopt(v.highPass);
+            restDelay.advance(samples);
+        }
+        if constexpr (bands == BandLayout::three)
+            lowBandDelay.advance(samples);
+    }
 
 private:
     friend struct EngineProbe;

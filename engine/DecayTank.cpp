@@ -81,19 +81,4 @@ void DecayTank::computeTaps() noexcept
     longestRun = std::max(1, std::min(loop, buffer.size - farthest));
 }
 
-TankView DecayTank::kernelView() noexcept
-{
-    return {{buffer.data, buffer.size}, write.position, end.position, distances.data(), count, loopGain,
-            gains.data(), longestRun};
-}
-
-void DecayTank::adopt(const TankView& v) noexcept
-{
-    write.position = v.write;
-    end.position = v.end;
-    tapsBehind = true;
-    // The kernels store without the cursors.
-    buffer.markWritten();
-}
-
 }  // namespace tessivane

@@ -83,8 +83,19 @@ public:
     void clear() noexcept { buffer.clearIfWritten(); }
 
     /// The block kernels' view, and the positions they leave. [audio-thread]
-    TankView kernelView() noexcept;
-    void adopt(const TankView& v) noexcept;
+    TankView kernelView() noexcept
+    {
+        return {{buffer.data, buffer.size}, write.position, end.position, distances.data(), count, loopGain,
+                gains.data(), longestRun};
+    }
+    void adopt(const TankView& v) noexcept
+    {
+        write.position = v.write;
+        end.position = v.end;
+        tapsBehind = true;
+        // The kernels store without the cursors.
+        buffer.markWritten();
+    }
 
 private:
     friend struct EngineProbe;

@@ -18,7 +18,7 @@ void ReverbEngine::fillView(EngineView& v) noexcept
         v.low = low.kernelView();
     if constexpr (splitsHigh(bands))
         v.high = high.kernelView();
-    splitter.fillView(v, bands);
+    splitter.fillView<bands>(v);
     v.wet = current.wetGain;
     v.dry = current.dryGain;
     v.halfRate = halfRate;
@@ -42,7 +42,7 @@ void ReverbEngine::adoptView(const EngineView& v, int32_t samples) noexcept
         low.adopt(v.low);
     if constexpr (splitsHigh(bands))
         high.adopt(v.high);
-    splitter.adopt(v, bands, samples);
+    splitter.adopt<bands>(v, samples);
     oddPhase = v.oddPhase;
     stashedSum = v.stashedSum;
     heldWetLeft = v.heldWetLeft;
