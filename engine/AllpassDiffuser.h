@@ -4,14 +4,13 @@
 #include "engine/DelayCursor.h"
 #include "engine/Denormal.h"
 #include "engine/EngineLimits.h"
+#include "engine/EngineProbe.h"
 #include "engine/EngineView.h"
 
 #include <array>
 #include <cstdint>
 
 namespace tessivane {
-
-struct EngineProbe;
 
 /// Six allpass stages in series sharing one buffer. setRate may allocate; setTimeConstant,
 /// process and clear never do. [one thread at a time]

@@ -3,14 +3,13 @@
 #include "engine/BandLayout.h"
 #include "engine/CompensationDelay.h"
 #include "engine/DirectFirFilter.h"
+#include "engine/EngineProbe.h"
 #include "engine/EngineView.h"
 #include "engine/FastFirFilter.h"
 
 #include <cstdint>
 
 namespace tessivane {
-
-struct EngineProbe;
 
 /// The bands of one split: each pair or triple adds up to the input delayed by the latency.
 struct LowSplitBands {

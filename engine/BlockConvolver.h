@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineLimits.h"
+#include "engine/EngineProbe.h"
 #include "engine/EngineView.h"
 #include "engine/RealFft.h"
 
@@ -8,8 +9,6 @@
 #include <memory>
 
 namespace tessivane {
-
-struct EngineProbe;
 
 /// Uniform overlap-add FFT convolution in blocks of B samples: y[n] = sum over m < 2B of
 /// K[m] x[n - B - m], K being the kernel as placed by setKernel (centre at B/2).

@@ -2,13 +2,12 @@
 
 #include "engine/DelayBuffer.h"
 #include "engine/DelayCursor.h"
+#include "engine/EngineProbe.h"
 #include "engine/EngineView.h"
 
 #include <cstdint>
 
 namespace tessivane {
-
-struct EngineProbe;
 
 /// A plain delay of a whole number of samples that aligns the bands of the splitter. Its
 /// cursors step before use, so a delay of 0 passes the sample through. setDelay may allocate;

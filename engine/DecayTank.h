@@ -4,14 +4,13 @@
 #include "engine/DelayCursor.h"
 #include "engine/Denormal.h"
 #include "engine/EngineLimits.h"
+#include "engine/EngineProbe.h"
 #include "engine/EngineView.h"
 
 #include <array>
 #include <cstdint>
 
 namespace tessivane {
-
-struct EngineProbe;
 
 /// A recirculating delay line with up to 44 output taps on one exponential envelope. setRate
 /// may allocate; setDecayTime, setQuality, process and clear never do. [one thread at a time]

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineLimits.h"
+#include "engine/EngineProbe.h"
 #include "engine/EngineView.h"
 #include "engine/FirDesign.h"
 
@@ -9,8 +10,6 @@
 #include <cstdint>
 
 namespace tessivane {
-
-struct EngineProbe;
 
 /// Linear-phase windowed-sinc FIR run directly over a ring of past inputs; low- or high-pass.
 /// Its latency, L/2 samples, depends on the type and the rate only. Never allocates.

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "engine/BlockConvolver.h"
+#include "engine/EngineProbe.h"
 
 #include <cstdint>
 
 namespace tessivane {
-
-struct EngineProbe;
 
 /// Linear-phase windowed-sinc low-pass run by FFT block convolution. Its latency, B + B/2
 /// samples, depends on the rate only. setRate and a design may allocate (when a rate needs a

@@ -2,11 +2,10 @@
 
 #include "engine/AllpassDiffuser.h"
 #include "engine/DecayTank.h"
+#include "engine/EngineProbe.h"
 #include "engine/EngineView.h"
 
 namespace tessivane {
-
-struct EngineProbe;
 
 /// The reverb of one band, a pair of wet samples: tank A feeds the left output, tank B the right.
 struct WetPair {

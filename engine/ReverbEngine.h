@@ -4,6 +4,7 @@
 #include "engine/BandSplitter.h"
 #include "engine/DelayBuffer.h"
 #include "engine/DelayCursor.h"
+#include "engine/EngineProbe.h"
 #include "engine/EngineSettings.h"
 #include "engine/FastKernels.h"
 #include "engine/ReverbBand.h"
@@ -13,8 +14,6 @@
 #include <cstdint>
 
 namespace tessivane {
-
-struct EngineProbe;
 
 /// The whole reverb: predelay, two shelves, the band splitter and per band (low, mid, high) an
 /// allpass diffuser feeding two decay tanks, A for the left and B for the right output.

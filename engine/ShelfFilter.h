@@ -1,13 +1,12 @@
 #pragma once
 
 #include "engine/Denormal.h"
+#include "engine/EngineProbe.h"
 #include "engine/EngineView.h"
 
 #include <cstdint>
 
 namespace tessivane {
-
-struct EngineProbe;
 
 /// Shelf types of designShelf.
 inline constexpr int32_t lowShelfType = 3;
