@@ -43,6 +43,24 @@ TEST(ParameterModel, InverseIsTheNearestFloat)
     }
 }
 
+// The tidy form a host stores stays inside the range and maps back as the exact one does, over
+// the whole range (the top ends once rounded to "2e+02" for 150 and 160).
+TEST(ParameterModel, TidyValuesStayInRangeAndMapBack)
+{
+    for (int p = 0; p < kNumParameters; ++p) {
+        for (int i = 0; i <= 1000; ++i) {
+            const float v = static_cast<float>(i) / 1000.0f;
+            const float tidy = tidyShown(p, v);
+            EXPECT_GE(tidy, shownMinimum(p)) << parameterSpec(p).symbol << " at " << v;
+            EXPECT_LE(tidy, shownMaximum(p)) << parameterSpec(p).symbol << " at " << v;
+            // Where the curve is flat several values share one shown float: the tidy form gives
+            // what the exact one gives.
+            EXPECT_EQ(fromShown(p, tidy, -1.0f), fromShown(p, toShown(p, v), -1.0f))
+                << parameterSpec(p).symbol << " at " << v;
+        }
+    }
+}
+
 TEST(ParameterModel, SymbolsAreUniqueAndStable)
 {
     // Sessions store these: a change here loses every saved LV2 setting.
