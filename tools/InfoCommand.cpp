@@ -119,7 +119,8 @@ int runInfo(const std::vector<std::string>& args)
     std::printf("flags        %s\n", flagNames(effect.flags()).c_str());
     std::printf("latency      %d samples\n", effect.effect()->initialDelay);
     char kernels[kKernelNameBytes] = {};
-    std::printf("kernels      %s\n", effect.dispatch(effVendorSpecific, kKernelNameIndex, kKernelNameValue, kernels) == 1 ? kernels : "?");
+    const bool named = effect.dispatch(effVendorSpecific, kKernelNameIndex, kKernelNameValue, kernels) == 1;
+    std::printf("kernels      %s\n", named ? kernels : "?");
     const VstIntPtr tail = effect.tailSize();
     std::printf("tail         %ld samples at %d Hz (%.3f s)\n", static_cast<long>(tail), rate,
                 static_cast<double>(tail) / rate);
