@@ -11,6 +11,10 @@
 #include <string>
 
 namespace tessivane::golden {
+
+// Found by the printer through the case's own namespace.
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+
 namespace {
 
 struct Stored {
@@ -36,8 +40,6 @@ Stored load(const std::string& name)
     }
     return s;
 }
-
-void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
 
 class GoldenRenders : public testing::TestWithParam<GoldenCase> {};
 
