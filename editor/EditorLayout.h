@@ -1,7 +1,8 @@
 #pragma once
 
 // The panel's layout: where every control and view of the editor sits, which bitmap it draws
-// from and which parameter it stands for. Creation order is table order.
+// from and which parameter it stands for. Creation order is table order. The bitmap generator
+// (tools/artwork) draws the panel from this same table.
 
 #include "ui/UiRect.h"
 
@@ -50,6 +51,10 @@ enum Resource : int {
 };
 inline constexpr int kControlBitmapCount = kLastBitmap - kFirstControlBitmap + 1;
 
+// The panel picture (resource 500); the editor takes its size from the bitmap itself.
+inline constexpr int kPanelWidth = 633;
+inline constexpr int kPanelHeight = 291;
+
 inline constexpr int kKnobCount = 14;
 inline constexpr int kKnobSize = 39;
 inline constexpr int kKnobFrames = 51;
@@ -91,6 +96,15 @@ constexpr UiRect knobRect(const KnobPlace& knob) noexcept
 constexpr UiRect displayRect(const KnobPlace& knob) noexcept
 {
     return {knob.left - 5, knob.top - kDisplayHeight, knob.left - 5 + kDisplayWidth, knob.top};
+}
+
+// The knob that draws from film strip `strip`; the first knob for an unknown strip.
+constexpr const KnobPlace& knobOfStrip(int strip) noexcept
+{
+    for (const KnobPlace& knob : kKnobs)
+        if (knob.strip == strip)
+            return knob;
+    return kKnobs[0];
 }
 
 struct SwitchPlace {

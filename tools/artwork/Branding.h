@@ -10,9 +10,9 @@
 namespace branding {
 
 inline constexpr const char* kProduct = "Tessivane";
-inline constexpr const char* kMaker = "Ostrel Audio";
-inline constexpr const char* kMakerWord = "OSTREL";
-inline constexpr const char* kMakerKind = "AUDIO";
+inline constexpr const char* kMaker = "Brassmarrow";
+// The maker's name as the wordmark sets it, in capitals.
+inline constexpr const char* kMakerWord = "BRASSMARROW";
 inline constexpr const char* kVersion = "1.0.0";
 
 // The mark: a ring with two echoes of a wave inside it, centred on (cx, cy).
