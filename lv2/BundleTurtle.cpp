@@ -2,7 +2,7 @@
 
 #include "lv2/BundleUris.h"
 #include "lv2/ControlPorts.h"
-#include "plugin/FactoryPresets.h"
+#include "core/FactoryPrograms.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,23 +48,23 @@ std::string presetUri(int preset)
     return std::string(kPresetUriPrefix) + number;
 }
 
-const char* unitName(PortUnit unit)
+const char* unitName(ParameterUnit unit)
 {
     switch (unit) {
-    case PortUnit::db: return "units:db";
-    case PortUnit::percent: return "units:pc";
-    case PortUnit::ms: return "units:ms";
-    case PortUnit::hz: return "units:hz";
-    case PortUnit::coefficient: return "units:coef";
-    case PortUnit::none: break;
+    case ParameterUnit::db: return "units:db";
+    case ParameterUnit::percent: return "units:pc";
+    case ParameterUnit::ms: return "units:ms";
+    case ParameterUnit::hz: return "units:hz";
+    case ParameterUnit::factor: return "units:coef";
+    case ParameterUnit::none: break;
     }
     return nullptr;
 }
 
 // The value a port shows for preset `preset` (its values are in parameter order).
-float presetPortValue(int preset, VstInt32 parameter)
+float presetPortValue(int preset, int parameter)
 {
-    return tidyPortValue(parameter, kFactoryPresets[static_cast<std::size_t>(preset)].values[static_cast<std::size_t>(parameter)]);
+    return tidyShown(parameter, kFactoryPrograms[static_cast<std::size_t>(preset)].values[static_cast<std::size_t>(parameter)]);
 }
 
 } // namespace
@@ -95,9 +95,9 @@ std::string manifestTurtle()
            " ;\n    rdfs:seeAlso " + iri(kPluginFile) + " .\n\n";
     out += iri(kUiUri) + "\n    a ui:X11UI ;\n    ui:binary " + iri(kUiBinary) + " ;\n    rdfs:seeAlso " +
            iri(kPluginFile) + " .\n";
-    for (int p = 0; p < kNumFactoryPresets; ++p)
+    for (int p = 0; p < kNumPrograms; ++p)
         out += "\n" + iri(presetUri(p)) + "\n    a pset:Preset ;\n    lv2:appliesTo " + iri(kPluginUri) +
-               " ;\n    rdfs:label " + literal(kFactoryPresets[static_cast<std::size_t>(p)].name) +
+               " ;\n    rdfs:label " + literal(kFactoryPrograms[static_cast<std::size_t>(p)].name) +
                " ;\n    rdfs:seeAlso " + iri(kPresetsFile) + " .\n";
     return out;
 }
@@ -124,21 +124,20 @@ std::string pluginTurtle()
         out += "        lv2:name " + literal(audio.name) + " ;\n    ]";
         ++index;
     }
-    for (VstInt32 p = 0; p < kNumParameters; ++p) {
-        const ControlPortInfo& port = kControlPorts[static_cast<std::size_t>(p)];
-        const ParameterInfo& parameter = kParameterTable[static_cast<std::size_t>(p)];
+    for (int p = 0; p < kNumParameters; ++p) {
+        const ParameterSpec& parameter = parameterSpec(p);
         out += " , [\n        a lv2:ControlPort, lv2:InputPort ;\n";
         out += "        lv2:index " + std::to_string(controlPortOf(p)) + " ;\n";
-        out += "        lv2:symbol " + literal(port.symbol) + " ;\n";
-        out += "        lv2:name " + literal(portName(p)) + " ;\n";
+        out += "        lv2:symbol " + literal(parameter.symbol) + " ;\n";
+        out += "        lv2:name " + literal(parameter.name) + " ;\n";
         out += "        lv2:default " + turtleNumber(presetPortValue(0, p)) + " ;\n";
-        out += "        lv2:minimum " + turtleNumber(portMinimum(p)) + " ;\n";
-        out += "        lv2:maximum " + turtleNumber(portMaximum(p));
-        if (isToggle(p))
+        out += "        lv2:minimum " + turtleNumber(shownMinimum(p)) + " ;\n";
+        out += "        lv2:maximum " + turtleNumber(shownMaximum(p));
+        if (isSwitchParameter(p))
             out += " ;\n        lv2:portProperty lv2:toggled";
-        else if (parameter.curve == ParameterCurve::logarithmic && portMinimum(p) > 0.0)
+        else if (parameter.curve == ParameterCurve::logarithmic && shownMinimum(p) > 0.0)
             out += " ;\n        lv2:portProperty pprops:logarithmic";
-        if (const char* unit = unitName(port.unit))
+        if (const char* unit = unitName(parameter.unit))
             out += std::string(" ;\n        units:unit ") + unit;
         out += " ;\n    ]";
     }
@@ -155,13 +154,13 @@ std::string pluginTurtle()
 std::string presetsTurtle()
 {
     std::string out = kPrefixes;
-    for (int preset = 0; preset < kNumFactoryPresets; ++preset) {
+    for (int preset = 0; preset < kNumPrograms; ++preset) {
         out += iri(presetUri(preset)) + "\n    a pset:Preset ;\n    lv2:appliesTo " + iri(kPluginUri) +
-               " ;\n    rdfs:label " + literal(kFactoryPresets[static_cast<std::size_t>(preset)].name) +
+               " ;\n    rdfs:label " + literal(kFactoryPrograms[static_cast<std::size_t>(preset)].name) +
                " ;\n    lv2:port";
-        for (VstInt32 p = 0; p < kNumParameters; ++p) {
+        for (int p = 0; p < kNumParameters; ++p) {
             out += p == 0 ? " [\n" : " , [\n";
-            out += "        lv2:symbol " + literal(kControlPorts[static_cast<std::size_t>(p)].symbol) + " ;\n";
+            out += "        lv2:symbol " + literal(parameterSpec(p).symbol) + " ;\n";
             out += "        pset:value " + turtleNumber(presetPortValue(preset, p)) + "\n    ]";
         }
         out += " .\n\n";

@@ -1,7 +1,6 @@
 #include "lv2/ReverbLv2Plugin.h"
 
 #include "lv2/BundleUris.h"
-#include "plugin/ReverbEffect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,14 +9,6 @@
 namespace tessivane::lv2 {
 
 namespace {
-
-// The effect's host: it asks for the version when created and never for anything else the
-// LV2 side could answer.
-VstIntPtr effectHost(AEffect* /*effect*/, VstInt32 opcode, VstInt32 /*index*/, VstIntPtr /*value*/,
-                     void* /*ptr*/, float /*opt*/)
-{
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
 
 ReverbLv2Plugin* self(LV2_Handle handle) noexcept { return static_cast<ReverbLv2Plugin*>(handle); }
 
@@ -60,12 +51,11 @@ const LV2_Descriptor kDescriptor{kPluginUri, instantiate, connectPort, activate,
 
 } // namespace
 
-ReverbLv2Plugin::ReverbLv2Plugin(double sampleRate) : reverb(std::make_unique<ReverbEffect>(&effectHost))
+ReverbLv2Plugin::ReverbLv2Plugin(double sampleRate) : core(std::make_unique<ReverbCore>(static_cast<float>(sampleRate)))
 {
-    reverb->setSampleRate(static_cast<float>(sampleRate));
-    for (VstInt32 p = 0; p < kNumParameters; ++p) {
-        normalised[static_cast<std::size_t>(p)] = reverb->getParameter(p);
-        lastPortValues[static_cast<std::size_t>(p)] = portValue(p, normalised[static_cast<std::size_t>(p)]);
+    for (int p = 0; p < kNumParameters; ++p) {
+        normalised[static_cast<std::size_t>(p)] = core->value(p);
+        lastPortValues[static_cast<std::size_t>(p)] = toShown(p, normalised[static_cast<std::size_t>(p)]);
     }
 }
 
@@ -79,7 +69,7 @@ void ReverbLv2Plugin::connectPort(std::uint32_t port, void* data) noexcept
     case kAudioOutLeft: outputs[0] = static_cast<float*>(data); break;
     case kAudioOutRight: outputs[1] = static_cast<float*>(data); break;
     default:
-        if (const VstInt32 p = parameterOfPort(port); p >= 0)
+        if (const int p = parameterOfPort(port); p >= 0)
             controls[static_cast<std::size_t>(p)] = static_cast<const float*>(data);
         break;
     }
@@ -87,17 +77,17 @@ void ReverbLv2Plugin::connectPort(std::uint32_t port, void* data) noexcept
 
 void ReverbLv2Plugin::activate()
 {
-    reverb->resume();
+    core->resume();
 }
 
 void ReverbLv2Plugin::deactivate()
 {
-    reverb->suspend();
+    core->suspend();
 }
 
 void ReverbLv2Plugin::readControlPorts() noexcept
 {
-    for (const VstInt32 p : kSlotParameters) {
+    for (const int p : kProgramOrder) {
         const auto i = static_cast<std::size_t>(p);
         if (!controls[i])
             continue;
@@ -106,10 +96,10 @@ void ReverbLv2Plugin::readControlPorts() noexcept
         if (value == lastPortValues[i])
             continue;
         lastPortValues[i] = value;
-        const float v = normalisedValue(p, value, normalised[i]);
+        const float v = fromShown(p, value, normalised[i]);
         if (v != normalised[i]) {
             normalised[i] = v;
-            reverb->setParameter(p, v);
+            core->setValue(p, v);
         }
     }
 }
@@ -119,13 +109,12 @@ void ReverbLv2Plugin::run(std::uint32_t frames) noexcept
     readControlPorts();
     if (frames == 0 || !inputs[0] || !inputs[1] || !outputs[0] || !outputs[1])
         return;
-    // The effect counts frames in a signed 32-bit number.
+    // The core counts frames in a signed 32-bit number.
     constexpr std::uint32_t kLongestCall = 1u << 30;
     for (std::uint32_t done = 0; done < frames;) {
         const std::uint32_t count = std::min(frames - done, kLongestCall);
-        float* in[2] = {const_cast<float*>(inputs[0]) + done, const_cast<float*>(inputs[1]) + done};
-        float* out[2] = {outputs[0] + done, outputs[1] + done};
-        reverb->processReplacing(in, out, static_cast<VstInt32>(count));
+        core->process(inputs[0] + done, inputs[1] + done, outputs[0] + done, outputs[1] + done,
+                      static_cast<std::int32_t>(count), false);
         done += count;
     }
 }

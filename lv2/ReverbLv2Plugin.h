@@ -1,10 +1,9 @@
 #pragma once
 
-// The LV2 plug-in instance: the same ReverbEffect as the VST 2 build, fed from control ports.
-// At the start of each block the run function reads the sixteen control ports, turns each
-// changed port value into the normalised value (ControlPorts) and hands it to the effect's
-// setParameter, in program slot order as a program change does; then the effect processes the
-// block. No allocation, lock or wait happens in run.
+// The LV2 plug-in instance: the core, fed from control ports. At the start of each block the
+// run function reads the sixteen control ports, turns each changed port value (shown units)
+// into the normalised value the core keeps and sets it, in program order as a program change
+// does; then the core processes the block. No allocation, lock or wait happens in run.
 //
 // Threads: instantiate, activate, deactivate and cleanup come from the host's set-up thread
 // while run is not running; connect_port and run from the audio thread.
@@ -16,15 +15,13 @@
 #include <array>
 #include <memory>
 
-namespace tessivane {
-class ReverbEffect;
-}
+#include "core/ReverbCore.h"
 
 namespace tessivane::lv2 {
 
 class ReverbLv2Plugin {
 public:
-    // Throws std::bad_alloc when the effect cannot be had.
+    // Throws std::bad_alloc when the core cannot be had.
     explicit ReverbLv2Plugin(double sampleRate);
     ~ReverbLv2Plugin();
 
@@ -33,18 +30,18 @@ public:
 
     // [audio thread] A port's buffer, valid until it is connected again.
     void connectPort(std::uint32_t port, void* data) noexcept;
-    // [set-up thread] resume and suspend of the effect: history cleared, settings pushed.
+    // [set-up thread] resume and suspend of the core: history cleared, settings pushed.
     void activate();
     void deactivate();
     // [audio thread] Ports first, then the block; never allocates, locks or waits.
     void run(std::uint32_t frames) noexcept;
 
-    ReverbEffect& effect() noexcept { return *reverb; }
+    ReverbCore& reverb() noexcept { return *core; }
 
 private:
     void readControlPorts() noexcept;
 
-    std::unique_ptr<ReverbEffect> reverb;
+    std::unique_ptr<ReverbCore> core;
     std::array<const float*, kNumParameters> controls{};
     const float* inputs[2] = {};
     float* outputs[2] = {};

@@ -16,7 +16,7 @@ namespace tessivane::lv2 {
 
 namespace {
 
-const ParameterText kEditorTexts{&formatParameterWithUnit, &parameterToUnits};
+const ParameterText kEditorTexts{&formatWithUnit, &readingOf};
 
 ReverbLv2Ui* self(LV2UI_Handle handle) noexcept { return static_cast<ReverbLv2Ui*>(handle); }
 
@@ -102,9 +102,9 @@ void ReverbLv2Ui::portEvent(std::uint32_t port, std::uint32_t bufferSize, std::u
     std::memcpy(&value, buffer, sizeof value);
     const float current = standIn->getParameter(parameter);
     // The echo of our own write, or a value that would not move anything: leave the control be.
-    if (value == portValue(parameter, current))
+    if (value == toShown(parameter, current))
         return;
-    const float v = normalisedValue(parameter, value, current);
+    const float v = fromShown(parameter, value, current);
     if (v != current)
         standIn->setParameter(parameter, v);
 }
@@ -121,7 +121,7 @@ int ReverbLv2Ui::idle()
 
 void ReverbLv2Ui::automate(VstInt32 parameter, float value)
 {
-    const float port = tidyPortValue(parameter, value);
+    const float port = tidyShown(parameter, value);
     write(controller, controlPortOf(parameter), sizeof port, 0, &port);
 }
 

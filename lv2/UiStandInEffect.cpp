@@ -1,7 +1,7 @@
 #include "lv2/UiStandInEffect.h"
 
 #include "editor/ReverbEditor.h"
-#include "plugin/FactoryPresets.h"
+#include "core/FactoryPrograms.h"
 
 namespace tessivane::lv2 {
 
@@ -9,7 +9,7 @@ UiStandInEffect::UiStandInEffect(Owner& who)
     : AudioEffectX(&UiStandInEffect::hostCallback, 1, kNumParameters), owner(who)
 {
     for (std::size_t i = 0; i < values.size(); ++i)
-        values[i].store(kFactoryPresets[0].values[i], std::memory_order_relaxed);
+        values[i].store(kFactoryPrograms[0].values[i], std::memory_order_relaxed);
 }
 
 ReverbEditor* UiStandInEffect::reverbEditor() const noexcept

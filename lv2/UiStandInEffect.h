@@ -6,7 +6,7 @@
 // them to the control ports; the host's port events come back in through setParameter.
 // [UI thread]
 
-#include "plugin/ParameterTable.h"
+#include "core/ParameterModel.h"
 #include "vst2/AudioEffectX.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "plugin/EditedReverbEffect.h"
 
 #include "editor/ReverbEditor.h"
-#include "plugin/ParameterTable.h"
+#include "core/ParameterModel.h"
 #include "vst2/EditorSnapshot.h"
 #include "vst2/PluginModule.h"
 
@@ -11,7 +11,17 @@ namespace tessivane {
 
 namespace {
 
-const ParameterText kEditorTexts{&formatParameterWithUnit, &parameterToUnits};
+void editorText(VstInt32 index, float value, char* text, std::size_t size) noexcept
+{
+    formatWithUnit(index, value, text, size);
+}
+
+float editorUnits(VstInt32 index, float value) noexcept
+{
+    return readingOf(index, value);
+}
+
+const ParameterText kEditorTexts{&editorText, &editorUnits};
 
 ReverbEditor* editorOf(AudioEffect& effect) noexcept
 {
@@ -37,9 +47,9 @@ EditedReverbEffect::EditedReverbEffect(audioMasterCallback host) : ReverbEffect(
 // The base deletes the editor.
 EditedReverbEffect::~EditedReverbEffect() = default;
 
-void EditedReverbEffect::setParameter(VstInt32 index, float value)
+void EditedReverbEffect::valueChanged(VstInt32 index, float value)
 {
-    ReverbEffect::setParameter(index, value);
+    ReverbEffect::valueChanged(index, value);
     if (ReverbEditor* editor = editorOf(*this))
         editor->setParameter(index, value);
 }

@@ -14,10 +14,12 @@ public:
     explicit EditedReverbEffect(audioMasterCallback host);
     ~EditedReverbEffect() override;
 
-    // [any thread] the effect's own change, then the editor's.
-    void setParameter(VstInt32 index, float value) override;
     // [editor thread] our own request: the editor drawn into the caller's pixels.
     VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
+
+protected:
+    // [any thread] the effect's own notice, then the editor's.
+    void valueChanged(VstInt32 index, float value) override;
 };
 
 } // namespace tessivane

@@ -1,7 +1,14 @@
 // The library's entry: the two exported symbols hosts look up. Everything else in the module
 // is hidden (-fvisibility=hidden and the version script tessivane.map).
 
+#if TESSIVANE_WITH_EDITOR
 #include "plugin/EditedReverbEffect.h"
+using EntryEffect = tessivane::EditedReverbEffect;
+#else
+// Built without the editor toolkit: the effect alone (flags without effFlagsHasEditor).
+#include "plugin/ReverbEffect.h"
+using EntryEffect = tessivane::ReverbEffect;
+#endif
 #include "vst2/PluginModule.h"
 
 #include <new>
@@ -28,9 +35,9 @@ AEffect* VSTPluginMain(audioMasterCallback host)
 
     // Nothing may unwind into the host: an allocation failing inside the constructor (bank,
     // engine buffers) refuses the effect like a failing allocation of the object itself.
-    tessivane::EditedReverbEffect* effect = nullptr;
+    EntryEffect* effect = nullptr;
     try {
-        effect = new (std::nothrow) tessivane::EditedReverbEffect(host);
+        effect = new (std::nothrow) EntryEffect(host);
     } catch (...) {
         return nullptr;
     }

@@ -6,7 +6,8 @@
 #include "editor/DampingView.h"
 #include "editor/DecayResponseView.h"
 #include "editor/EqCurveView.h"
-#include "plugin/ParameterTable.h"
+#include "core/ParameterModel.h"
+#include "plugin/Vst2ParameterTexts.h"
 #include "ui/UiBitmap.h"
 #include "ui/UiCanvas.h"
 #include "ui/UiFilmStripKnob.h"
@@ -27,7 +28,7 @@
 namespace editortest {
 namespace {
 
-using tessivane::parameterToUnits;
+using tessivane::readingOf;
 
 enum class Kind { Display, Knob, Switch, Lamp, EqCurve, Damping, DecayResponse, About };
 
@@ -95,7 +96,7 @@ protected:
     static std::string expectedText(int parameter, float value)
     {
         char text[UiValueDisplay::kTextBytes] = {};
-        tessivane::formatParameterWithUnit(parameter, value, text, sizeof text);
+        tessivane::formatWithUnit(parameter, value, text, sizeof text);
         return text;
     }
 
@@ -143,24 +144,24 @@ protected:
                 break;
             case Kind::EqCurve:
                 ASSERT_NE(eq(), nullptr);
-                EXPECT_EQ(eq()->getLowFreq(), parameterToUnits(12, getParameter(12)));
-                EXPECT_EQ(eq()->getLowGain(), parameterToUnits(13, getParameter(13)));
-                EXPECT_EQ(eq()->getHighFreq(), parameterToUnits(14, getParameter(14)));
-                EXPECT_EQ(eq()->getHighGain(), parameterToUnits(15, getParameter(15)));
+                EXPECT_EQ(eq()->getLowFreq(), readingOf(12, getParameter(12)));
+                EXPECT_EQ(eq()->getLowGain(), readingOf(13, getParameter(13)));
+                EXPECT_EQ(eq()->getHighFreq(), readingOf(14, getParameter(14)));
+                EXPECT_EQ(eq()->getHighGain(), readingOf(15, getParameter(15)));
                 break;
             case Kind::Damping:
                 ASSERT_NE(damping(), nullptr);
-                EXPECT_EQ(damping()->lowCrossover, parameterToUnits(8, getParameter(8)));
-                EXPECT_EQ(damping()->highCrossover, parameterToUnits(9, getParameter(9)));
-                EXPECT_EQ(damping()->lowDecay, parameterToUnits(6, getParameter(6)));
-                EXPECT_EQ(damping()->highDecay, parameterToUnits(7, getParameter(7)));
+                EXPECT_EQ(damping()->lowCrossover, readingOf(8, getParameter(8)));
+                EXPECT_EQ(damping()->highCrossover, readingOf(9, getParameter(9)));
+                EXPECT_EQ(damping()->lowDecay, readingOf(6, getParameter(6)));
+                EXPECT_EQ(damping()->highDecay, readingOf(7, getParameter(7)));
                 EXPECT_EQ(damping()->lowBandOn, getParameter(10) > 0.5f);
                 EXPECT_EQ(damping()->highBandOn, getParameter(11) > 0.5f);
                 break;
             case Kind::DecayResponse:
                 ASSERT_NE(response(), nullptr);
-                EXPECT_EQ(response()->predelay, parameterToUnits(4, getParameter(4)));
-                EXPECT_EQ(response()->decayTime, parameterToUnits(5, getParameter(5)));
+                EXPECT_EQ(response()->predelay, readingOf(4, getParameter(4)));
+                EXPECT_EQ(response()->decayTime, readingOf(5, getParameter(5)));
                 EXPECT_EQ(response()->density, getParameter(3));
                 EXPECT_EQ(response()->quality, getParameter(2));
                 EXPECT_EQ(response()->mix, getParameter(1));
@@ -282,7 +283,7 @@ TEST_F(ReverbEditorTest, ControlsShowTheEffectsStoredValueNotTheOneNamedInTheCal
     editor->setParameter(5, 0.9f);
     EXPECT_EQ(knobOf(5)->getValue(), 0.3f);
     EXPECT_EQ(displayOf(5)->getValue(), 0.3f);
-    EXPECT_EQ(response()->decayTime, parameterToUnits(5, 0.3f));
+    EXPECT_EQ(response()->decayTime, readingOf(5, 0.3f));
 }
 
 TEST_F(ReverbEditorTest, BandAtExactlyHalfIsOffWithSwitchAndLampAtHalf)
@@ -348,7 +349,7 @@ TEST_F(ReverbEditorTest, KnobDragAutomatesItsParameterAndUpdatesReadoutAndGraph)
     EXPECT_EQ(knobOf(4)->getValue(), after);
     EXPECT_NE(displayText(4), textBefore);
     EXPECT_EQ(displayText(4), expectedText(4, after));
-    EXPECT_EQ(response()->predelay, parameterToUnits(4, after));
+    EXPECT_EQ(response()->predelay, readingOf(4, after));
     EXPECT_GT(response()->predelay, predelayBefore);
 
     const auto calls = HostLog::get().calls();

@@ -1,7 +1,7 @@
 // Port values and normalised values: ranges and names from the parameter table, the inverse
 // curves, their float round trip and the limits put on what a host writes.
 #include "lv2/ControlPorts.h"
-#include "plugin/FactoryPresets.h"
+#include "core/FactoryPrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +34,12 @@ TEST(ControlPorts, RangesAndNamesAreThoseOfTheParameterTable)
         {"low_freq", "Low Freq", 10, 1500},    {"low_gain", "Low Gain", -24, 12},
         {"high_freq", "High Freq", 1000, 21000}, {"high_gain", "High Gain", -24, 12},
     };
-    for (VstInt32 p = 0; p < kNumParameters; ++p) {
+    for (int p = 0; p < kNumParameters; ++p) {
         SCOPED_TRACE(p);
-        EXPECT_STREQ(kControlPorts[static_cast<std::size_t>(p)].symbol, expected[p].symbol);
-        EXPECT_EQ(std::string(portName(p)), expected[p].name);
-        EXPECT_EQ(portMinimum(p), expected[p].min);
-        EXPECT_EQ(portMaximum(p), expected[p].max);
+        EXPECT_STREQ(parameterSpec(p).symbol, expected[p].symbol);
+        EXPECT_EQ(std::string(parameterSpec(p).name), expected[p].name);
+        EXPECT_EQ(shownMinimum(p), expected[p].min);
+        EXPECT_EQ(shownMaximum(p), expected[p].max);
         EXPECT_EQ(parameterOfPort(controlPortOf(p)), p);
     }
     EXPECT_EQ(parameterOfPort(kAudioOutRight), -1);
@@ -49,18 +49,18 @@ TEST(ControlPorts, RangesAndNamesAreThoseOfTheParameterTable)
 TEST(ControlPorts, PortValuesAreTheEngineeringValuesTheEditorShows)
 {
     // Program 1, "Hall": 0 dB, Decay Low/High 0.67, Low Gain -3.84 dB, High Gain -16.8 dB.
-    const auto& hall = kFactoryPresets[1].values;
-    EXPECT_FLOAT_EQ(portValue(kOutput, hall[kOutput]), 0.0f);
-    EXPECT_FLOAT_EQ(portValue(kMix, hall[kMix]), 30.0f);
-    EXPECT_FLOAT_EQ(portValue(kQuality, hall[kQuality]), 75.0f);
-    EXPECT_FLOAT_EQ(portValue(kDecayLow, hall[kDecayLow]), 0.67f);
-    EXPECT_FLOAT_EQ(portValue(kLowGain, hall[kLowGain]), -3.84f);
-    EXPECT_FLOAT_EQ(portValue(kHighGain, hall[kHighGain]), -16.8f);
-    for (VstInt32 p : {kPredelay, kDecayTime, kLowXOver, kHighXOver, kLowFreq, kHighFreq})
-        EXPECT_EQ(portValue(p, 0.37f), static_cast<float>(mapParameter(p, 0.37f))) << p;
+    const auto& hall = kFactoryPrograms[1].values;
+    EXPECT_FLOAT_EQ(toShown(kOutput, hall[kOutput]), 0.0f);
+    EXPECT_FLOAT_EQ(toShown(kMix, hall[kMix]), 30.0f);
+    EXPECT_FLOAT_EQ(toShown(kQuality, hall[kQuality]), 75.0f);
+    EXPECT_FLOAT_EQ(toShown(kDecayLow, hall[kDecayLow]), 0.67f);
+    EXPECT_FLOAT_EQ(toShown(kLowGain, hall[kLowGain]), -3.84f);
+    EXPECT_FLOAT_EQ(toShown(kHighGain, hall[kHighGain]), -16.8f);
+    for (int p : {kPredelay, kDecayTime, kLowXOver, kHighXOver, kLowFreq, kHighFreq})
+        EXPECT_EQ(toShown(p, 0.37f), static_cast<float>(curveValue(p, 0.37f))) << p;
     // Switches: above 0.5 is on.
-    EXPECT_EQ(portValue(kLowBand, 0.5f), 0.0f);
-    EXPECT_EQ(portValue(kLowBand, 0.51f), 1.0f);
+    EXPECT_EQ(toShown(kLowBand, 0.5f), 0.0f);
+    EXPECT_EQ(toShown(kLowBand, 0.51f), 1.0f);
 }
 
 // The float round trip port value -> normalised -> port value, over the whole range of every
@@ -70,20 +70,20 @@ TEST(ControlPorts, PortValuesAreTheEngineeringValuesTheEditorShows)
 TEST(ControlPorts, RoundTripErrorIsWithinFloatRounding)
 {
     constexpr int kSteps = 20000;
-    for (VstInt32 p = 0; p < kNumParameters; ++p) {
-        if (isToggle(p))
+    for (int p = 0; p < kNumParameters; ++p) {
+        if (isSwitchParameter(p))
             continue;
-        const double min = portMinimum(p), max = portMaximum(p);
+        const double min = shownMinimum(p), max = shownMaximum(p);
         double worst = 0.0;
         for (int i = 0; i <= kSteps; ++i) {
             const float value = static_cast<float>(min + (max - min) * i / kSteps);
-            const float v = normalisedValue(p, value, -1.0f);
+            const float v = fromShown(p, value, -1.0f);
             ASSERT_GE(v, 0.0f) << p << " at " << value;
             ASSERT_LE(v, 1.0f) << p << " at " << value;
-            const double back = portValue(p, v);
+            const double back = toShown(p, v);
             worst = std::max(worst, std::fabs(back - value) / (max - min));
         }
-        EXPECT_LT(worst, 1.5e-7) << kControlPorts[static_cast<std::size_t>(p)].symbol;
+        EXPECT_LT(worst, 1.5e-7) << parameterSpec(p).symbol;
     }
 }
 
@@ -91,22 +91,22 @@ TEST(ControlPorts, RoundTripErrorIsWithinFloatRounding)
 // program's normalised values: the engine gets the very same settings as in the VST 2 build.
 TEST(ControlPorts, FactoryPresetsComeBackExactly)
 {
-    for (const FactoryPreset& preset : kFactoryPresets) {
-        for (VstInt32 p = 0; p < kNumParameters; ++p) {
+    for (const FactoryProgram& preset : kFactoryPrograms) {
+        for (int p = 0; p < kNumParameters; ++p) {
             const float v = preset.values[static_cast<std::size_t>(p)];
-            EXPECT_EQ(normalisedValue(p, portValue(p, v), -1.0f), v) << preset.name << " " << p;
-            EXPECT_EQ(normalisedValue(p, tidyPortValue(p, v), -1.0f), v) << preset.name << " " << p;
+            EXPECT_EQ(fromShown(p, toShown(p, v), -1.0f), v) << preset.name << " " << p;
+            EXPECT_EQ(fromShown(p, tidyShown(p, v), -1.0f), v) << preset.name << " " << p;
         }
     }
     // Tidy: the shortest port value that still does so.
-    EXPECT_EQ(tidyPortValue(kMix, 0.3f), 30.0f);
-    EXPECT_EQ(tidyPortValue(kDecayLow, 0.3f), 0.67f);
+    EXPECT_EQ(tidyShown(kMix, 0.3f), 30.0f);
+    EXPECT_EQ(tidyShown(kDecayLow, 0.3f), 0.67f);
 }
 
 TEST(ControlPorts, HostValuesAreLimitedToThePortsRange)
 {
     struct Case {
-        VstInt32 parameter;
+        int parameter;
         float value;
         float normalised;
     };
@@ -119,14 +119,14 @@ TEST(ControlPorts, HostValuesAreLimitedToThePortsRange)
         {kHighBand, kInf, 1.0f},      {kHighBand, -kInf, 0.0f},     {kHighBand, 7.0f, 1.0f},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(normalisedValue(c.parameter, c.value, 0.5f), c.normalised) << c.parameter << " at " << c.value;
+        EXPECT_EQ(fromShown(c.parameter, c.value, 0.5f), c.normalised) << c.parameter << " at " << c.value;
     // Not a number: the value it had stays.
-    for (VstInt32 p = 0; p < kNumParameters; ++p)
-        EXPECT_EQ(normalisedValue(p, kNaN, 0.25f), 0.25f) << p;
+    for (int p = 0; p < kNumParameters; ++p)
+        EXPECT_EQ(fromShown(p, kNaN, 0.25f), 0.25f) << p;
     // Both ends of a logarithmic port are exact.
-    EXPECT_EQ(normalisedValue(kDecayTime, 50.0f, -1.0f), 0.0f);
-    EXPECT_EQ(normalisedValue(kDecayTime, 10000.0f, -1.0f), 1.0f);
-    EXPECT_EQ(normalisedValue(kPredelay, 0.0f, -1.0f), 0.0f);
+    EXPECT_EQ(fromShown(kDecayTime, 50.0f, -1.0f), 0.0f);
+    EXPECT_EQ(fromShown(kDecayTime, 10000.0f, -1.0f), 1.0f);
+    EXPECT_EQ(fromShown(kPredelay, 0.0f, -1.0f), 0.0f);
 }
 
 } // namespace

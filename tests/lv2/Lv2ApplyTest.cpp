@@ -5,7 +5,7 @@
 // shows that the block size changes nothing.
 #include "lv2/BundleUris.h"
 #include "lv2/ControlPorts.h"
-#include "plugin/FactoryPresets.h"
+#include "core/FactoryPrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -98,11 +98,11 @@ TEST_P(Lv2ApplyTest, RenderEqualsTheVst2BuildsAtTheProgram)
     writeInput(in);
 
     std::vector<std::string> lv2apply{"lv2apply", "-i", in.string(), "-o", lv2Out.string()};
-    const auto& values = kFactoryPresets[static_cast<std::size_t>(program)].values;
-    for (VstInt32 p = 0; p < kNumParameters; ++p) {
+    const auto& values = kFactoryPrograms[static_cast<std::size_t>(program)].values;
+    for (int p = 0; p < kNumParameters; ++p) {
         char text[32];
-        std::snprintf(text, sizeof text, "%.9g", static_cast<double>(tidyPortValue(p, values[static_cast<std::size_t>(p)])));
-        lv2apply.insert(lv2apply.end(), {"-c", kControlPorts[static_cast<std::size_t>(p)].symbol, text});
+        std::snprintf(text, sizeof text, "%.9g", static_cast<double>(tidyShown(p, values[static_cast<std::size_t>(p)])));
+        lv2apply.insert(lv2apply.end(), {"-c", parameterSpec(p).symbol, text});
     }
     lv2apply.push_back(kPluginUri);
     ASSERT_EQ(run(lv2apply), 0) << "lv2apply failed";

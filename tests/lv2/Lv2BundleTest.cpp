@@ -4,7 +4,7 @@
 // loads, are checked against the parameter table and the factory programs.
 #include "lv2/BundleUris.h"
 #include "lv2/ControlPorts.h"
-#include "plugin/FactoryPresets.h"
+#include "core/FactoryPrograms.h"
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
@@ -116,29 +116,29 @@ TEST_F(Lv2BundleTest, PortsFollowTheParameterTable)
         LV2_UNITS__coef, LV2_UNITS__coef, LV2_UNITS__hz, LV2_UNITS__hz, nullptr, nullptr,
         LV2_UNITS__hz, LV2_UNITS__db, LV2_UNITS__hz, LV2_UNITS__db,
     };
-    for (VstInt32 p = 0; p < kNumParameters; ++p) {
+    for (int p = 0; p < kNumParameters; ++p) {
         const LilvPort* lp = port(controlPortOf(p));
-        SCOPED_TRACE(kControlPorts[static_cast<std::size_t>(p)].symbol);
+        SCOPED_TRACE(parameterSpec(p).symbol);
         EXPECT_TRUE(lilv_port_is_a(plugin, lp, control.get()));
         EXPECT_TRUE(lilv_port_is_a(plugin, lp, input.get()));
-        EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, lp)), kControlPorts[static_cast<std::size_t>(p)].symbol);
+        EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, lp)), parameterSpec(p).symbol);
         Node name(lilv_port_get_name(plugin, lp));
-        EXPECT_EQ(std::string(lilv_node_as_string(name.get())), std::string(portName(p)));
+        EXPECT_EQ(std::string(lilv_node_as_string(name.get())), std::string(parameterSpec(p).name));
 
         LilvNode *def = nullptr, *min = nullptr, *max = nullptr;
         lilv_port_get_range(plugin, lp, &def, &min, &max);
         ASSERT_TRUE(def && min && max);
-        EXPECT_EQ(lilv_node_as_float(min), static_cast<float>(portMinimum(p)));
-        EXPECT_EQ(lilv_node_as_float(max), static_cast<float>(portMaximum(p)));
+        EXPECT_EQ(lilv_node_as_float(min), static_cast<float>(shownMinimum(p)));
+        EXPECT_EQ(lilv_node_as_float(max), static_cast<float>(shownMaximum(p)));
         // The default is program 0, and gives back program 0's normalised value exactly.
-        const float program0 = kFactoryPresets[0].values[static_cast<std::size_t>(p)];
-        EXPECT_NEAR(lilv_node_as_float(def), portValue(p, program0), 1e-6 * (portMaximum(p) - portMinimum(p)));
-        EXPECT_EQ(normalisedValue(p, lilv_node_as_float(def), -1.0f), program0);
+        const float program0 = kFactoryPrograms[0].values[static_cast<std::size_t>(p)];
+        EXPECT_NEAR(lilv_node_as_float(def), toShown(p, program0), 1e-6 * (shownMaximum(p) - shownMinimum(p)));
+        EXPECT_EQ(fromShown(p, lilv_node_as_float(def), -1.0f), program0);
         lilv_node_free(def), lilv_node_free(min), lilv_node_free(max);
 
-        EXPECT_EQ(lilv_port_has_property(plugin, lp, toggled.get()), isToggle(p));
+        EXPECT_EQ(lilv_port_has_property(plugin, lp, toggled.get()), isSwitchParameter(p));
         EXPECT_EQ(lilv_port_has_property(plugin, lp, logarithmic.get()),
-                  kParameterTable[static_cast<std::size_t>(p)].curve == ParameterCurve::logarithmic && portMinimum(p) > 0);
+                  parameterSpec(p).curve == ParameterCurve::logarithmic && shownMinimum(p) > 0);
         LilvNodes* unit = lilv_port_get_value(plugin, lp, unitPredicate.get());
         if (units[p]) {
             ASSERT_EQ(lilv_nodes_size(unit), 1u);
@@ -175,7 +175,7 @@ TEST_F(Lv2BundleTest, PresetsAreTheFactoryPrograms)
 {
     Node presetClass = uri(LV2_PRESETS__Preset), label = uri(LILV_NS_RDFS "label");
     LilvNodes* presets = lilv_plugin_get_related(plugin, presetClass.get());
-    ASSERT_EQ(lilv_nodes_size(presets), static_cast<unsigned>(kNumFactoryPresets));
+    ASSERT_EQ(lilv_nodes_size(presets), static_cast<unsigned>(kNumPrograms));
     UridMap urids;
     const LV2_URID floatType = UridMap::map(&urids, LV2_ATOM__Float);
     std::set<std::string> seen;
@@ -185,8 +185,8 @@ TEST_F(Lv2BundleTest, PresetsAreTheFactoryPrograms)
         LilvState* state = lilv_state_new_from_world(world, &urids.feature, preset);
         ASSERT_NE(state, nullptr) << lilv_node_as_uri(preset);
         const std::string name = lilv_state_get_label(state);
-        const FactoryPreset* program = nullptr;
-        for (const FactoryPreset& p : kFactoryPresets)
+        const FactoryProgram* program = nullptr;
+        for (const FactoryProgram& p : kFactoryPrograms)
             if (name == p.name)
                 program = &p;
         ASSERT_NE(program, nullptr) << "no program named " << name;
@@ -211,15 +211,15 @@ TEST_F(Lv2BundleTest, PresetsAreTheFactoryPrograms)
         lilv_state_free(state);
         EXPECT_TRUE(collected.allFloats) << name;
         ASSERT_EQ(collected.values.size(), static_cast<std::size_t>(kNumParameters)) << name;
-        for (VstInt32 p = 0; p < kNumParameters; ++p) {
-            const char* symbol = kControlPorts[static_cast<std::size_t>(p)].symbol;
+        for (int p = 0; p < kNumParameters; ++p) {
+            const char* symbol = parameterSpec(p).symbol;
             ASSERT_TRUE(collected.values.count(symbol)) << name << " " << symbol;
-            EXPECT_EQ(normalisedValue(p, collected.values[symbol], -1.0f), program->values[static_cast<std::size_t>(p)])
+            EXPECT_EQ(fromShown(p, collected.values[symbol], -1.0f), program->values[static_cast<std::size_t>(p)])
                 << name << " " << symbol << " = " << collected.values[symbol];
         }
     }
     lilv_nodes_free(presets);
-    EXPECT_EQ(seen.size(), static_cast<std::size_t>(kNumFactoryPresets));
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(kNumPrograms));
 }
 
 // The binary lilv picks for the plug-in runs and reverberates.
@@ -230,8 +230,8 @@ TEST_F(Lv2BundleTest, BinaryThatLilvLoadsRuns)
     std::vector<float> inL(4800, 0.0f), inR(4800, 0.0f), outL(4800, 1.0f), outR(4800, 1.0f);
     inL[0] = 1.0f;
     std::vector<float> controls(kNumParameters);
-    for (VstInt32 p = 0; p < kNumParameters; ++p) {
-        controls[static_cast<std::size_t>(p)] = tidyPortValue(p, kFactoryPresets[0].values[static_cast<std::size_t>(p)]);
+    for (int p = 0; p < kNumParameters; ++p) {
+        controls[static_cast<std::size_t>(p)] = tidyShown(p, kFactoryPrograms[0].values[static_cast<std::size_t>(p)]);
         lilv_instance_connect_port(instance, controlPortOf(p), &controls[static_cast<std::size_t>(p)]);
     }
     lilv_instance_connect_port(instance, kAudioInLeft, inL.data());
@@ -277,9 +277,9 @@ TEST(Lv2Tools, Lv2lsAndLv2infoReadTheBundle)
     EXPECT_EQ(info.find("warning"), std::string::npos) << info;
     EXPECT_NE(info.find("Name:              Tessivane"), std::string::npos) << info;
     EXPECT_NE(info.find("Class:             Reverb Plugin"), std::string::npos) << info;
-    for (const FactoryPreset& p : kFactoryPresets)
+    for (const FactoryProgram& p : kFactoryPrograms)
         EXPECT_NE(info.find("\t         " + std::string(p.name) + "\n"), std::string::npos) << p.name;
-    for (const ControlPortInfo& p : kControlPorts)
+    for (const ParameterSpec& p : kParameters)
         EXPECT_NE(info.find("Symbol:      " + std::string(p.symbol) + "\n"), std::string::npos) << p.symbol;
     // The defaults as lv2info prints them: Decay Time of program 0.
     EXPECT_NE(info.find("Symbol:      decay_time\n\t\tName:        Decay Time\n\t\tMinimum:     50.000000\n"
@@ -302,6 +302,17 @@ TEST(Lv2Tools, BinariesExportOnlyTheirDescriptors)
     EXPECT_NE(needed.find("NEEDED"), std::string::npos) << needed;
     EXPECT_EQ(needed.find("libX11"), std::string::npos) << needed;
     EXPECT_EQ(needed.find("libcairo"), std::string::npos) << needed;
+}
+
+// The DSP binary runs the core alone: none of the VST 2 layer, the editor or the toolkit is
+// linked into it. Its full symbol table (not only what it exports) names what it holds.
+TEST(Lv2Tools, DspBinaryHoldsNoVst2AndNoEditorCode)
+{
+    const std::string binary = std::string(TESSIVANE_LV2_DIR) + "/tessivane.lv2/" + kDspBinary;
+    const std::string symbols = runCommand("nm -C '" + binary + "'");
+    ASSERT_NE(symbols.find("tessivane::ReverbCore::process"), std::string::npos) << "no symbol table to check";
+    for (const char* foreign : {"AudioEffect", "AEffEditor", "AEffect", "ReverbEditor", "UiFrame", "UiView", "X11", "cairo"})
+        EXPECT_EQ(symbols.find(foreign), std::string::npos) << foreign;
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "lv2/BundleUris.h"
 #include "lv2/ControlPorts.h"
 #include "lv2/ReverbLv2Plugin.h"
-#include "plugin/FactoryPresets.h"
+#include "core/FactoryPrograms.h"
 #include "plugin/ReverbEffect.h"
 #include "tests/engine/AllocationCounter.h"
 
@@ -86,7 +86,7 @@ public:
         if (!handle)
             return;
         for (VstInt32 p = 0; p < kNumParameters; ++p) {
-            controls[static_cast<std::size_t>(p)] = tidyPortValue(p, kFactoryPresets[0].values[static_cast<std::size_t>(p)]);
+            controls[static_cast<std::size_t>(p)] = tidyShown(p, kFactoryPrograms[0].values[static_cast<std::size_t>(p)]);
             descriptor->connect_port(handle, controlPortOf(p), &controls[static_cast<std::size_t>(p)]);
         }
     }
@@ -101,7 +101,7 @@ public:
     void setProgram(int program)
     {
         for (VstInt32 p = 0; p < kNumParameters; ++p)
-            port(p) = tidyPortValue(p, kFactoryPresets[static_cast<std::size_t>(program)].values[static_cast<std::size_t>(p)]);
+            port(p) = tidyShown(p, kFactoryPrograms[static_cast<std::size_t>(program)].values[static_cast<std::size_t>(p)]);
     }
     float& port(VstInt32 parameter) { return controls[static_cast<std::size_t>(parameter)]; }
     void activate() { descriptor->activate(handle); }
@@ -121,7 +121,7 @@ public:
         for (std::size_t at = 0; at < in.left.size(); at += block) {
             for (const Change& c : changes)
                 if (c.frame == at)
-                    port(c.parameter) = portValue(c.parameter, c.normalised);
+                    port(c.parameter) = toShown(c.parameter, c.normalised);
             const auto n = std::min(block, in.left.size() - at);
             descriptor->connect_port(handle, kAudioInLeft, const_cast<float*>((inPlace ? out : in).left.data() + at));
             descriptor->connect_port(handle, kAudioInRight, const_cast<float*>((inPlace ? out : in).right.data() + at));
@@ -164,8 +164,8 @@ TEST(Lv2Plugin, EveryProgramSoundsAsInTheVst2BuildAtAnyBlockSize)
 {
     const Stereo in = testSignal(8192);
     const std::size_t blocks[] = {1, 61, 512, 4096};
-    for (int program = 0; program < kNumFactoryPresets; ++program) {
-        SCOPED_TRACE(kFactoryPresets[static_cast<std::size_t>(program)].name);
+    for (int program = 0; program < kNumPrograms; ++program) {
+        SCOPED_TRACE(kFactoryPrograms[static_cast<std::size_t>(program)].name);
         const Stereo expected = renderVst(program, in);
         ASSERT_GT(peak(expected.left), 0.01f);
         ASSERT_GT(peak(expected.right), 0.01f);
@@ -224,7 +224,7 @@ TEST(Lv2Plugin, OddPortValuesAndEmptyBlocksGiveFiniteOutput)
 {
     const Stereo in = testSignal(2048);
     for (VstInt32 p = 0; p < kNumParameters; ++p) {
-        SCOPED_TRACE(kControlPorts[static_cast<std::size_t>(p)].symbol);
+        SCOPED_TRACE(parameterSpec(p).symbol);
         for (const float odd : {kNaN, kInf, -kInf, 1e30f, -1e30f}) {
             SCOPED_TRACE(odd);
             Instance lv2;
@@ -236,7 +236,7 @@ TEST(Lv2Plugin, OddPortValuesAndEmptyBlocksGiveFiniteOutput)
 
             Instance reference;
             if (!std::isnan(odd))
-                reference.port(p) = static_cast<float>(odd > 0 ? portMaximum(p) : portMinimum(p));
+                reference.port(p) = static_cast<float>(odd > 0 ? shownMaximum(p) : shownMinimum(p));
             reference.activate();
             const Stereo expected = reference.render(in, 512);
             EXPECT_EQ(got.left, expected.left);
@@ -271,7 +271,7 @@ TEST(Lv2Plugin, RunNeverAllocates)
     for (int round = 0; round < 6; ++round) {
         const float t = static_cast<float>(round) / 5.0f;
         for (VstInt32 p = 0; p < kNumParameters; ++p)
-            lv2.port(p) = round == 5 ? kNaN : static_cast<float>(portMinimum(p) + (portMaximum(p) - portMinimum(p)) * t);
+            lv2.port(p) = round == 5 ? kNaN : static_cast<float>(shownMinimum(p) + (shownMaximum(p) - shownMinimum(p)) * t);
         lv2.descriptor->run(lv2.handle, 512);
         lv2.descriptor->run(lv2.handle, 0);
     }

@@ -5,7 +5,7 @@
 #include "lv2/BundleUris.h"
 #include "lv2/ControlPorts.h"
 #include "lv2/ReverbLv2Ui.h"
-#include "plugin/FactoryPresets.h"
+#include "core/FactoryPrograms.h"
 #include "ui/UiFilmStripKnob.h"
 #include "ui/UiFrame.h"
 #include "ui/UiModifier.h"
@@ -200,7 +200,7 @@ TEST_F(Lv2UiTest, EditorSitsInTheHostsWindowWithProgramZero)
     EXPECT_EQ(eventsOf(HostEvent::resize)[0].port, 633u);
     EXPECT_EQ(eventsOf(HostEvent::resize)[0].value, 291.0f);
     for (VstInt32 p = 0; p < kNumParameters; ++p)
-        EXPECT_EQ(ui().effect().getParameter(p), kFactoryPresets[0].values[static_cast<std::size_t>(p)]) << p;
+        EXPECT_EQ(ui().effect().getParameter(p), kFactoryPrograms[0].values[static_cast<std::size_t>(p)]) << p;
     idle();
     EXPECT_EQ(idleResult, 0);
     EXPECT_TRUE(eventsOf(HostEvent::write).empty()) << "showing the editor changes nothing";
@@ -209,9 +209,9 @@ TEST_F(Lv2UiTest, EditorSitsInTheHostsWindowWithProgramZero)
 TEST_F(Lv2UiTest, PortEventsMoveTheControls)
 {
     ASSERT_NE(instantiate(true, true), nullptr);
-    const auto& church = kFactoryPresets[5].values;
+    const auto& church = kFactoryPrograms[5].values;
     for (VstInt32 p = 0; p < kNumParameters; ++p)
-        portEvent(controlPortOf(p), tidyPortValue(p, church[static_cast<std::size_t>(p)]));
+        portEvent(controlPortOf(p), tidyShown(p, church[static_cast<std::size_t>(p)]));
     for (VstInt32 p = 0; p < kNumParameters; ++p) {
         EXPECT_EQ(ui().effect().getParameter(p), church[static_cast<std::size_t>(p)]) << p;
         if (UiFilmStripKnob* knob = knobOf(p)) {
@@ -267,10 +267,10 @@ TEST_F(Lv2UiTest, KnobDragWritesItsPortInItsUnitsBetweenTouches)
         last = e.value;
     }
     // Milliseconds, as the editor's read-out shows them, and they give the same value back.
-    EXPECT_EQ(last, tidyPortValue(kPredelay, after));
-    EXPECT_NEAR(last, mapParameter(kPredelay, after), 1e-3);
+    EXPECT_EQ(last, tidyShown(kPredelay, after));
+    EXPECT_NEAR(last, curveValue(kPredelay, after), 1e-3);
     EXPECT_GT(last, 30.0f);
-    EXPECT_EQ(normalisedValue(kPredelay, last, -1.0f), after);
+    EXPECT_EQ(fromShown(kPredelay, last, -1.0f), after);
     // The host's echo of the write moves nothing.
     portEvent(controlPortOf(kPredelay), last);
     EXPECT_EQ(ui().effect().getParameter(kPredelay), after);

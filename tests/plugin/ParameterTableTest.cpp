@@ -1,10 +1,13 @@
 // The parameter table's curves and the editor's readable forms, called directly (the host's
 // display texts are checked through the built plug-in in PluginHostTest).
 
-#include "plugin/ParameterTable.h"
+#include "core/ParameterModel.h"
+#include "core/ProgramBank.h"
+#include "plugin/Vst2ParameterTexts.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -31,14 +34,14 @@ TEST(ParameterCurves, SwitchIsOnOnlyAboveHalf)
 
 TEST(ParameterCurves, GainsFromOutputAndMix)
 {
-    const OutputGains full = updateGains(1.0f, 0.3f);
+    const OutputGains full = outputGains(1.0f, 0.3f);
     EXPECT_FLOAT_EQ(full.wet, 0.15f);
     EXPECT_FLOAT_EQ(full.dry, 0.7f);
-    const OutputGains quiet = updateGains(0.0f, 0.3f);
+    const OutputGains quiet = outputGains(0.0f, 0.3f);
     const double g = std::pow(10.0, -1.2);
     EXPECT_NEAR(quiet.wet, 0.15 * g, 1e-7);
     EXPECT_NEAR(quiet.dry, 0.7 * g, 1e-7);
-    const OutputGains wetOnly = updateGains(1.0f, 1.0f);
+    const OutputGains wetOnly = outputGains(1.0f, 1.0f);
     EXPECT_EQ(wetOnly.wet, 0.5f);
     EXPECT_EQ(wetOnly.dry, 0.0f);
     // dbToGain takes 0.05 as a 32-bit float.
@@ -58,9 +61,9 @@ TEST_P(EditorTexts, FormatAndUnits)
 {
     const EditorTextCase& c = GetParam();
     char text[kParamTextBytes] = "untouched";
-    formatParameterWithUnit(c.index, c.value, text);
+    formatWithUnit(c.index, c.value, text, sizeof text);
     EXPECT_STREQ(text, c.withUnit);
-    EXPECT_FLOAT_EQ(parameterToUnits(c.index, c.value), c.units);
+    EXPECT_FLOAT_EQ(readingOf(c.index, c.value), c.units);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EditorTexts, ::testing::Values(
@@ -94,11 +97,11 @@ TEST(EditorTexts, IndexOutsideTheTableLeavesTheTextAndGivesZero)
 {
     for (VstInt32 index : {-1, 16, 1000}) {
         char text[kParamTextBytes] = "untouched";
-        formatParameterWithUnit(index, 0.5f, text);
+        formatWithUnit(index, 0.5f, text, sizeof text);
         EXPECT_STREQ(text, "untouched") << index;
         formatParameterDisplay(index, 0.5f, text);
         EXPECT_STREQ(text, "untouched") << index;
-        EXPECT_EQ(parameterToUnits(index, 0.5f), 0.0f) << index;
+        EXPECT_EQ(readingOf(index, 0.5f), 0.0f) << index;
     }
 }
 
@@ -108,7 +111,7 @@ TEST(EditorTexts, HugeAndNonFiniteValuesStayWithinTheBuffer)
         for (VstInt32 index = 0; index < kNumParameters; ++index) {
             char buffer[kParamTextBytes + 8];
             std::memset(buffer, 'x', sizeof buffer);
-            formatParameterWithUnit(index, v, buffer, kParamTextBytes);
+            formatWithUnit(index, v, buffer, kParamTextBytes);
             EXPECT_LT(std::strlen(buffer), kParamTextBytes) << index << " " << v;
             std::memset(buffer, 'x', sizeof buffer);
             formatParameterDisplay(index, v, buffer, kParamTextBytes);
@@ -118,15 +121,16 @@ TEST(EditorTexts, HugeAndNonFiniteValuesStayWithinTheBuffer)
     }
 }
 
-TEST(ParameterTableData, SlotsAreAPermutationAndInverse)
+TEST(ParameterTableData, ProgramOrderIsAPermutation)
 {
-    for (int slot = 0; slot < kNumParameters; ++slot) {
-        const VstInt32 index = kSlotParameters[static_cast<std::size_t>(slot)];
-        EXPECT_EQ(kParameterTable[static_cast<std::size_t>(index)].slot, slot) << "slot " << slot;
-    }
+    std::array<int, kNumParameters> seen{};
+    for (const int index : kProgramOrder)
+        ++seen[static_cast<std::size_t>(index)];
+    for (int index = 0; index < kNumParameters; ++index)
+        EXPECT_EQ(seen[static_cast<std::size_t>(index)], 1) << "parameter " << index;
     // Density follows the decay settings.
-    EXPECT_EQ(kSlotParameters[3], kPredelay);
-    EXPECT_EQ(kSlotParameters[7], kDensity);
+    EXPECT_EQ(kProgramOrder[3], kPredelay);
+    EXPECT_EQ(kProgramOrder[7], kDensity);
 }
 
 } // namespace

@@ -113,7 +113,9 @@ TEST_F(PluginAllocationFailure, TheEntryAnswersNullAndNothingUnwinds)
             ++refusedAfterwards;
     }
     EXPECT_GT(failures, 0);
+#if TESSIVANE_PLUGIN_HAS_EDITOR
     EXPECT_GT(refusedAfterwards, 0) << "no allocation of the editor was reached";
+#endif
     EXPECT_LT(refusedAfterwards, failures) << "no allocation of the effect itself was reached";
     // A module loaded anew sounds as ever.
     library = load();

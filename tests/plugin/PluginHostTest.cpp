@@ -181,9 +181,15 @@ TEST_F(Plugin, RecordAfterTheEntry)
     EXPECT_EQ(e->numParams, 16);
     EXPECT_EQ(e->numInputs, 2);
     EXPECT_EQ(e->numOutputs, 2);
+#if TESSIVANE_PLUGIN_HAS_EDITOR
     // An editor, mono-capable and replacing; sound in stop (a reverb tail).
     EXPECT_EQ(e->flags, effFlagsHasEditor | effFlagsCanMono | effFlagsCanReplacing);
     EXPECT_EQ(e->flags, 0x19);
+#else
+    // Built without the editor toolkit: the same, without an editor.
+    EXPECT_EQ(e->flags, effFlagsCanMono | effFlagsCanReplacing);
+    EXPECT_EQ(e->flags, 0x18);
+#endif
     EXPECT_EQ(e->uniqueID, 0x5453564E); // 'TSVN', first character in the top byte
     EXPECT_EQ(e->version, 1);
     EXPECT_EQ(e->initialDelay, 0);

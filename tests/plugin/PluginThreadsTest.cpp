@@ -77,6 +77,93 @@ TEST(PluginThreads, ParameterChangesWhileProcessing)
     host.mainsChanged(false);
 }
 
+// The bank after program operations and automation race: two threads select, copy and name
+// programs while a third automates, round after round. Programs 0 to 7 are only ever selected,
+// named and copied from, so each of their slots must hold the value written for it before the
+// race or a value automated for that same parameter; the copies go to 8 to 15. And the values
+// the host reads are the current program's slots.
+TEST(PluginThreads, ProgramOperationsRacingAutomationKeepTheBankWhole)
+{
+    std::string error;
+    auto library = PluginLibrary::open(TESSIVANE_PLUGIN_PATH, error);
+    ASSERT_TRUE(library) << error;
+    HostedEffect host(*library);
+    ASSERT_TRUE(host.loaded());
+    AEffect* const e = host.effect();
+
+    constexpr int kParameters = 16;
+    constexpr int kSelected = 8;
+    // Before the race, program p's parameter i holds own(p, i); automation writes values of
+    // automated(i, k), which no own() value equals.
+    const auto own = [](int p, int i) { return 0.5f + 0.02f * static_cast<float>(p) + 0.001f * static_cast<float>(i); };
+    const auto automated = [](int i, int k) {
+        return 0.1f + 0.001f * static_cast<float>(i) + 0.00001f * static_cast<float>(k % 50);
+    };
+    const auto isAutomated = [&](int i, float v) {
+        for (int k = 0; k < 50; ++k)
+            if (v == automated(i, k))
+                return true;
+        return false;
+    };
+
+    constexpr int kRounds = 40;
+    constexpr int kOperations = 300;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int p = 0; p < kSelected; ++p) {
+            e->dispatcher(e, effSetProgram, 0, p, nullptr, 0.0f);
+            for (int i = 0; i < kParameters; ++i)
+                e->setParameter(e, i, own(p, i));
+        }
+
+        std::atomic<int> ready{0};
+        const auto startTogether = [&ready] {
+            ready.fetch_add(1);
+            while (ready.load() < 3)
+                std::this_thread::yield();
+        };
+        const auto programThread = [&](unsigned seed) {
+            startTogether();
+            char name[32] = "Take";
+            for (int n = 0; n < kOperations; ++n) {
+                seed = seed * 1664525u + 1013904223u;
+                const int p = static_cast<int>((seed >> 8) % kSelected);
+                switch ((seed >> 4) % 4) {
+                case 0:
+                case 1: e->dispatcher(e, effSetProgram, 0, p, nullptr, 0.0f); break;
+                case 2: e->dispatcher(e, effCopyProgram, kSelected + p, 0, nullptr, 0.0f); break;
+                case 3: e->dispatcher(e, effSetProgramName, 0, 0, name, 0.0f); break;
+                }
+            }
+        };
+        std::thread a(programThread, 7u + static_cast<unsigned>(round));
+        std::thread b(programThread, 1234u + static_cast<unsigned>(round));
+        startTogether();
+        for (int n = 0; n < kOperations * 2; ++n)
+            e->setParameter(e, n % kParameters, automated(n % kParameters, n / kParameters));
+        a.join();
+        b.join();
+
+        // The values the host reads now are the current program's own.
+        const auto current = static_cast<int>(e->dispatcher(e, effGetProgram, 0, 0, nullptr, 0.0f));
+        float live[kParameters];
+        for (int i = 0; i < kParameters; ++i)
+            live[i] = e->getParameter(e, i);
+        e->dispatcher(e, effSetProgram, 0, current, nullptr, 0.0f);
+        for (int i = 0; i < kParameters; ++i)
+            ASSERT_EQ(e->getParameter(e, i), live[i]) << "round " << round << ": program " << current
+                                                      << " parameter " << i << " is not what the host read";
+
+        for (int p = 0; p < kSelected; ++p) {
+            e->dispatcher(e, effSetProgram, 0, p, nullptr, 0.0f);
+            for (int i = 0; i < kParameters; ++i) {
+                const float v = e->getParameter(e, i);
+                ASSERT_TRUE(v == own(p, i) || isAutomated(i, v))
+                    << "round " << round << ": program " << p << " parameter " << i << " holds " << v;
+            }
+        }
+    }
+}
+
 // Deterministic noise in -0.5..0.5 for one block.
 void fill(std::vector<float>& x, unsigned& state)
 {

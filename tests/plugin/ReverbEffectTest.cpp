@@ -2,9 +2,9 @@
 // applied, the editor notification after every parameter change, and where the engine gets
 // its settings: at the start of the block after a change, never inside setParameter.
 
-#include "engine/ReverbEngine.h"
-#include "plugin/FactoryPresets.h"
+#include "core/FactoryPrograms.h"
 #include "plugin/ReverbEffect.h"
+#include "tests/core/CoreProbe.h"
 #include "vst2/AEffEditor.h"
 
 #include <gtest/gtest.h>
@@ -25,10 +25,10 @@ VstIntPtr quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float
 class RecordingEffect : public ReverbEffect {
 public:
     using ReverbEffect::ReverbEffect;
-    void setParameter(VstInt32 index, float v) override
+    void valueChanged(VstInt32 index, float v) override
     {
         order.push_back(index);
-        ReverbEffect::setParameter(index, v);
+        ReverbEffect::valueChanged(index, v);
     }
     std::vector<VstInt32> order;
 };
@@ -48,7 +48,7 @@ TEST(ReverbEffectOrder, ProgramAppliesDecaySettingsBeforeDensity)
                                          kLowXOver, kHighXOver, kLowBand, kHighBand, kLowFreq, kLowGain, kHighFreq, kHighGain};
     EXPECT_EQ(effect.order, expected);
     for (VstInt32 i = 0; i < kNumParameters; ++i)
-        EXPECT_EQ(effect.getParameter(i), kFactoryPresets[3].values[static_cast<std::size_t>(i)]) << "parameter " << i;
+        EXPECT_EQ(effect.getParameter(i), kFactoryPrograms[3].values[static_cast<std::size_t>(i)]) << "parameter " << i;
     EXPECT_EQ(effect.getProgram(), 3);
 }
 
@@ -72,7 +72,7 @@ TEST(ReverbEffectOrder, EveryParameterChangeReachesTheEditor)
 class OpenEffect : public ReverbEffect {
 public:
     using ReverbEffect::ReverbEffect;
-    const ReverbEngine& theEngine() const { return *engine; }
+    const ReverbEngine& theEngine() { return CoreProbe::engine(reverb()); }
 
     // One block of `frames` through processReplacing.
     std::vector<float> block(const std::vector<float>& in, std::size_t at, std::size_t frames)

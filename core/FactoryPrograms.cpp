@@ -1,10 +1,10 @@
-#include "plugin/FactoryPresets.h"
+#include "core/FactoryPrograms.h"
 
 namespace tessivane {
 
 // Columns: Output, Mix, Quality, Density, Predelay, Decay Time, Decay Low, Decay High,
 // Low XOver, High XOver, Low Band, High Band, Low Freq, Low Gain, High Freq, High Gain.
-const std::array<FactoryPreset, kNumFactoryPresets> kFactoryPresets{{
+const std::array<FactoryProgram, kNumPrograms> kFactoryPrograms{{
     {"Atomic Club",    {1.0f,  0.3f,  0.25f, 1.0f,  0.2f,  0.2f,  0.3f,  0.3f,  0.5f,  0.6f,  0.0f, 0.0f, 0.4f,  0.6f,  0.7f,  0.45f}},
     {"Hall",           {1.0f,  0.3f,  0.25f, 0.85f, 0.35f, 0.3f,  0.3f,  0.3f,  0.5f,  0.6f,  0.0f, 0.0f, 0.55f, 0.56f, 0.6f,  0.2f}},
     {"Long Vocal",     {0.85f, 0.3f,  0.25f, 0.5f,  0.45f, 0.6f,  0.3f,  0.3f,  0.5f,  0.6f,  0.0f, 0.0f, 0.4f,  0.5f,  0.75f, 0.0f}},
