@@ -4,30 +4,29 @@
 // from and which parameter it stands for. Creation order is table order. The bitmap generator
 // (tools/artwork) draws the panel from this same table.
 
+#include "core/ParameterIndex.h"
 #include "ui/UiRect.h"
 
 namespace editor_layout {
 
-// Parameter indices, as the host numbers them.
-enum Parameter : int {
-    kOutput = 0,
-    kMix = 1,
-    kQuality = 2,
-    kDensity = 3,
-    kPredelay = 4,
-    kDecayTime = 5,
-    kDecayLow = 6,
-    kDecayHigh = 7,
-    kLowXOver = 8,
-    kHighXOver = 9,
-    kLowBand = 10,
-    kHighBand = 11,
-    kLowFreq = 12,
-    kLowGain = 13,
-    kHighFreq = 14,
-    kHighGain = 15,
-    kParameterCount = 16,
-};
+// Parameters by index, as every format numbers them.
+using tessivane::kOutput;
+using tessivane::kMix;
+using tessivane::kQuality;
+using tessivane::kDensity;
+using tessivane::kPredelay;
+using tessivane::kDecayTime;
+using tessivane::kDecayLow;
+using tessivane::kDecayHigh;
+using tessivane::kLowXOver;
+using tessivane::kHighXOver;
+using tessivane::kLowBand;
+using tessivane::kHighBand;
+using tessivane::kLowFreq;
+using tessivane::kLowGain;
+using tessivane::kHighFreq;
+using tessivane::kHighGain;
+using tessivane::kNumParameters;
 
 // Tags of the controls that stand for no parameter index of their own.
 enum Tag : int {

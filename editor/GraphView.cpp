@@ -47,5 +47,7 @@ void GraphView::drawLabel(UiCanvas& canvas, const char* text, int width)
 {
     canvas.setTextColor(graph_colors::kLabel);
     canvas.setFont(kFont9);
-    canvas.drawText(text, UiRect(size.left, size.top, size.left + width, size.top + 12), false, UiTextAlign::Left);
+    // Drawn last, ringed in the screen's dark: the envelope's fill can reach the label's own blue.
+    canvas.drawOutlinedText(text, UiRect(size.left, size.top, size.left + width, size.top + 12),
+                            graph_colors::kLabelOutline, UiTextAlign::Left);
 }

@@ -74,6 +74,10 @@ public:
     // background in the fill colour.
     void drawText(const char* text, const UiRect& rect, bool opaque = false,
                   UiTextAlign align = UiTextAlign::Center) noexcept;
+    // The same line with a ring of `outline` around every glyph, drawn first, so that the text
+    // reads over whatever lies under it.
+    void drawOutlinedText(const char* text, const UiRect& rect, UiColor outline,
+                          UiTextAlign align = UiTextAlign::Center) noexcept;
 
     // Input
     // UiModifier bits held now.
@@ -112,6 +116,8 @@ public:
 
 private:
     void applyPen() noexcept;
+    void placeText(const char* text, const UiRect& rect, bool opaque, const UiColor* outline,
+                   UiTextAlign align) noexcept;
     UiPoint shift(UiPoint p) const noexcept { return {p.h + offset.h, p.v + offset.v}; }
     UiRect shift(const UiRect& r) const noexcept { return r.offsetBy(offset.h, offset.v); }
     void noteTouched(const UiRect& area) noexcept;

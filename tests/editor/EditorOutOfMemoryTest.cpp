@@ -29,7 +29,7 @@ TEST_F(EditorHost, OpenThatCannotBuildItsPanelFailsAndTheNextOneWorks)
 TEST(EditorOutOfMemory, EffectWithoutItsEditorRaisesTheModulesFlag)
 {
     ASSERT_FALSE(PluginModule::outOfMemory());
-    for (std::size_t size : {sizeof(ReverbEditor), sizeof(UiBitmap)}) {
+    for (std::size_t size : {sizeof(ReverbEditor), sizeof(UiBitmap), sizeof(tessivane::Vst2EditorAdapter)}) {
         failAllocationsOf(size);
         auto* effect = new tessivane::EditedReverbEffect(&hostCallback);
         stopFailing();

@@ -44,7 +44,8 @@ VstIntPtr hostCallback(AEffect* /*effect*/, VstInt32 opcode, VstInt32 index, Vst
 {
     if (opcode == audioMasterVersion)
         return 2400;
-    if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit || opcode == audioMasterEndEdit)
+    if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit || opcode == audioMasterEndEdit ||
+        opcode == audioMasterIdle)
         HostLog::get().record(opcode, index, opt);
     return 0;
 }
@@ -55,14 +56,14 @@ void EditorHost::SetUp()
     HostLog::get().clear();
     effect = new tessivane::EditedReverbEffect(&hostCallback);
     aeffect = effect->getAeffect();
-    editor = static_cast<ReverbEditor*>(effect->getEditor());
+    editor = reverbEditorOf(*effect);
     ASSERT_NE(editor, nullptr);
 }
 
 void EditorHost::TearDown()
 {
     if (aeffect) {
-        editor->setKnobMode(kKnobModeCircular);  // one value for the whole process
+        UiEditorBase::setKnobMode(kUiKnobModeCircular);  // one value for the whole process
         dispatch(effEditClose);
         dispatch(effClose);
     }
@@ -85,17 +86,17 @@ void EditorHost::paint()
 
 void EditorHost::press(UiPoint point, const std::vector<UiPoint>& path, int modifiers)
 {
-    const UiPoint origin = window->screenOrigin();
-    std::uint32_t at = platform.peekTicks();
-    platform.setPointer(point.offsetBy(origin.h, origin.v), kLeftButton | modifiers);
-    for (const UiPoint& p : path) {
-        at += 20;
-        platform.addPointerState(at, p.offsetBy(origin.h, origin.v), kLeftButton | modifiers);
-    }
-    const UiPoint last = path.empty() ? point : path.back();
-    platform.addPointerState(at + 20, last.offsetBy(origin.h, origin.v), 0);
     window->postButtonDown(1, point, kLeftButton | modifiers);
+    for (const UiPoint& p : path)
+        window->postMotion(p, kLeftButton | modifiers);
+    window->postButtonUp(1, path.empty() ? point : path.back(), 0);
     window->pumpEvents();
+}
+
+ReverbEditor* reverbEditorOf(AudioEffect& effect)
+{
+    auto* adapter = static_cast<tessivane::Vst2EditorAdapter*>(effect.getEditor());
+    return adapter ? static_cast<ReverbEditor*>(&adapter->editor()) : nullptr;
 }
 
 } // namespace editortest

@@ -333,7 +333,7 @@ TEST_F(ReverbEditorTest, GraphsAreMarkedDirtyByTheirOwnRules)
 
 TEST_F(ReverbEditorTest, KnobDragAutomatesItsParameterAndUpdatesReadoutAndGraph)
 {
-    editor->setKnobMode(kKnobModeLinear);
+    UiEditorBase::setKnobMode(kUiKnobModeLinear);
     open();
     const float before = getParameter(4);
     const std::string textBefore = displayText(4);

@@ -1,18 +1,20 @@
 #pragma once
 
-// A minimal effect for the end-to-end editor tests: a few parameters that only store their
-// value, and an editor with a background panel, one film-strip knob and its value display.
+// A minimal editor for the end-to-end toolkit tests: a background panel, one film-strip knob and
+// its value display, with no plug-in format behind it. What its knob tells it is printed as the
+// host of a format would hear it: "EVENT beginEdit <tag>", "EVENT automate <tag> <value>",
+// "EVENT endEdit <tag>", each with the host's own clock for the drag's span.
 
-#include "vst2/AudioEffectX.h"
 #include "ui/UiControlListener.h"
 #include "ui/UiEditorBase.h"
+
+#include <chrono>
 
 class UiFilmStripKnob;
 class UiValueDisplay;
 
 namespace e2e {
 
-inline constexpr int kParameterCount = 4;
 inline constexpr int kKnobTag = 1;
 // Resource numbers of the test bitmaps.
 inline constexpr int kPanelBitmap = 9001;
@@ -27,29 +29,28 @@ inline constexpr int kStripFrames = 11;
 
 class TestEditor : public UiEditorBase, public UiControlListener {
 public:
-    explicit TestEditor(AudioEffect* effect);
+    using Clock = std::chrono::steady_clock;
+
+    explicit TestEditor(float knobValue);
+    ~TestEditor() override;
 
     bool open(void* window) override;
     void close() override;
-    void setParameter(VstInt32 index, float value) override;
     void controlChanged(UiCanvas* canvas, UiControl* control) override;
+    void beginEdit(int tag) override;
+    void endEdit(int tag) override;
 
-    UiFilmStripKnob* getKnob() const noexcept { return knob; }
+    float knobValue() const noexcept { return value; }
+    // When the last gesture began and ended (the host's clock).
+    Clock::time_point gestureBegan() const noexcept { return began; }
+    Clock::time_point gestureEnded() const noexcept { return ended; }
 
 private:
     UiFilmStripKnob* knob = nullptr;
     UiValueDisplay* display = nullptr;
-};
-
-class TestEffect : public AudioEffectX {
-public:
-    explicit TestEffect(audioMasterCallback host);
-
-    void setParameter(VstInt32 index, float value) override;
-    float getParameter(VstInt32 index) override;
-
-private:
-    float values[kParameterCount] = {0.1f, 0.2f, 0.3f, 0.4f};
+    float value;
+    Clock::time_point began{};
+    Clock::time_point ended{};
 };
 
 } // namespace e2e
