@@ -39,14 +39,19 @@ void HostLog::clear()
     log.clear();
 }
 
-VstIntPtr hostCallback(AEffect* /*effect*/, VstInt32 opcode, VstInt32 index, VstIntPtr /*value*/, void* /*ptr*/,
+std::function<void(AEffect* effect, const HostCall& call)> onHostCall;
+
+VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr /*value*/, void* /*ptr*/,
                        float opt)
 {
     if (opcode == audioMasterVersion)
         return 2400;
     if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit || opcode == audioMasterEndEdit ||
-        opcode == audioMasterIdle)
+        opcode == audioMasterIdle) {
         HostLog::get().record(opcode, index, opt);
+        if (onHostCall)
+            onHostCall(effect, {opcode, index, opt});
+    }
     return 0;
 }
 
@@ -62,6 +67,7 @@ void EditorHost::SetUp()
 
 void EditorHost::TearDown()
 {
+    onHostCall = nullptr;
     if (aeffect) {
         UiEditorBase::setKnobMode(kUiKnobModeCircular);  // one value for the whole process
         dispatch(effEditClose);

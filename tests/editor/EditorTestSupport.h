@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -35,8 +36,10 @@ private:
     std::vector<HostCall> log;
 };
 
-// Records begin edit, automate, end edit and idle requests.
+// Records begin edit, automate, end edit and idle requests, then runs `onHostCall` (if set) as
+// the host's answer to them.
 VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+extern std::function<void(AEffect* effect, const HostCall& call)> onHostCall;
 
 // The ReverbEditor behind an effect's VST 2 editor.
 ReverbEditor* reverbEditorOf(AudioEffect& effect);

@@ -10,6 +10,8 @@
 #include "ui/UiModifier.h"
 #include "ui/platform/x11/X11Platform.h"
 #include "ui/platform/x11/X11Window.h"
+#include "tests/ui/X11PointerEvent.h"
+#include "tests/ui/XvfbServer.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -31,52 +33,12 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
+using uitest::pointerEvent;
 
 namespace {
 
-// Starts Xvfb on a free display for the whole program and points DISPLAY at it.
-class XvfbEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const std::string fd = std::to_string(fds[1]);
-        // -noreset: by default the server resets when its last client leaves, and refuses
-        // connections meanwhile; the tests open and close connections one after the other.
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24",
-                              "-nolisten", "tcp", "-noreset", nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr,
-                                         const_cast<char* const*>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        ASSERT_EQ(spawned, 0) << "Xvfb is not installed (package xvfb)";
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-
-private:
-    pid_t pid = -1;
-};
-
-const auto* const xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+// A server of the program's own for every test here.
+const auto* const xvfb = ::testing::AddGlobalTestEnvironment(new uitest::XvfbServer);
 
 struct Listener : UiWindowListener {
     UiPlatformWindow* window = nullptr;  // set once it is open
@@ -392,24 +354,6 @@ TEST_F(X11PlatformTest, PressesArriveWithTheirModifiersAndThePointerIsPolled)
     UiPoint p;
     canvas.cursorPosition(p);
     EXPECT_EQ(p, UiPoint(37, 33));
-}
-
-// The test's side of a synthetic pointer event on our window.
-XEvent pointerEvent(Display* d, Window target, int type, int x, int y, unsigned int state, unsigned int button = 0)
-{
-    XEvent e{};
-    e.xbutton.type = type;
-    e.xbutton.display = d;
-    e.xbutton.window = target;
-    e.xbutton.root = DefaultRootWindow(d);
-    e.xbutton.x = x;
-    e.xbutton.y = y;
-    e.xbutton.x_root = x + 10;
-    e.xbutton.y_root = y + 20;
-    e.xbutton.state = state;
-    e.xbutton.button = button;
-    e.xbutton.same_screen = True;
-    return e;
 }
 
 TEST_F(X11PlatformTest, MotionQueuedIsMergedIntoTheNewestAndReleasesSayWhatIsStillHeld)
