@@ -26,7 +26,7 @@ using uitest::pointerEvent;
 
 const auto* const xvfb = ::testing::AddGlobalTestEnvironment(new uitest::XvfbServer);
 
-constexpr int kRounds = 12;
+constexpr int kRounds = 20;
 constexpr VstInt32 kDecayTime = 5;
 // The Decay Time knob's centre in the editor, and 20 pixels above it.
 constexpr int kKnobX = 58;
