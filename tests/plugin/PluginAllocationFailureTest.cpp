@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#ifndef TESSIVANE_PLUGIN_HAS_EDITOR
+#error "TESSIVANE_PLUGIN_HAS_EDITOR must say whether the built plug-in has its editor"
+#endif
 #ifndef TESSIVANE_PLUGIN_PATH
 #error "TESSIVANE_PLUGIN_PATH must name the built tessivane.so"
 #endif
