@@ -4,7 +4,7 @@
 // after the pre-delay, a reverb envelope that rises in 10 ms to the wet level and falls in a
 // straight line to silence at the end of the decay. Mix sets the two heights, density the
 // brightness of the envelope. The editor writes the members and marks the view dirty.
-// [editor thread]
+// [main-thread]
 
 #include "editor/GraphView.h"
 

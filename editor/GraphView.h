@@ -2,7 +2,7 @@
 
 // What the three graph screens share: drawing held inside their own rectangle with a one-pixel
 // pen, the panel picture they draw over (the part under their rectangle erases the previous
-// curve) and their label in the top left corner. [editor thread]
+// curve) and their label in the top left corner. [main-thread]
 
 #include "ui/UiView.h"
 

@@ -5,7 +5,7 @@
 // end of it, which shows what it drew. Every coordinate it receives is shifted by `offset`.
 // Pixel rules: lines leave their end point out; fillRect covers (left + 1, top + 1) up to
 // (right, bottom) exclusive; polygons, ellipses and pies fill without outline; the clip
-// rectangle's right and bottom are outside. [editor thread]
+// rectangle's right and bottom are outside. [main-thread]
 
 #include "ui/UiColor.h"
 #include "ui/UiDrawMode.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 // Told of every change a user makes to a control (the editor). Changes made through setValue
-// tell nobody. [editor thread]
+// tell nobody. [main-thread]
 
 class UiCanvas;
 class UiControl;

@@ -63,7 +63,8 @@ public:
     UiView* getModalView() const noexcept { return modalView; }
     void setFocusView(UiView* view);
     UiView* getFocusView() const noexcept { return focusView; }
-    // Host notifications around a drag, with the control's tag as parameter index.
+    // The editor's begin / end edit around a drag, named by the control's tag; nothing once the
+    // editor has closed the frame.
     void beginEdit(int tag);
     void endEdit(int tag);
     // The cursor in window coordinates.

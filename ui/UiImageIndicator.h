@@ -1,7 +1,7 @@
 #pragma once
 
 // A control that shows the image of a strip nearest to its value and takes no input: a press
-// on it is taken and does nothing. [editor thread]
+// on it is taken and does nothing. [main-thread]
 
 #include "ui/UiControl.h"
 

@@ -2,7 +2,7 @@
 
 // A hot spot that, when clicked, shows a picture over the editor as the frame's modal view
 // until the next click inside the picture. While hidden it draws nothing: the hot spot is part
-// of the editor's background. [editor thread]
+// of the editor's background. [main-thread]
 
 #include "ui/UiControl.h"
 

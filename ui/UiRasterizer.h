@@ -4,7 +4,7 @@
 // lines leave their end point out, polygons fill the pixels whose top-left corner lies inside
 // (top and left edges in, right and bottom out) without an outline, ellipses and arcs are
 // inscribed in their pixel box, and every write respects the clip and the raster mode.
-// [editor thread]
+// [main-thread]
 
 #include "ui/UiDrawMode.h"
 #include "ui/UiLineStyle.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 // A text box that shows its value through a conversion routine its owner supplies, or as
-// "%2.2f" without one, over a part of the background bitmap or a filled box. [editor thread]
+// "%2.2f" without one, over a part of the background bitmap or a filled box. [main-thread]
 
 #include "ui/UiColor.h"
 #include "ui/UiControl.h"

@@ -2,7 +2,7 @@
 
 // The base of everything drawn in the editor's window: a rectangle in the frame's window
 // coordinates with a dirty flag and a reference count. A view added to a frame belongs to the
-// frame. [editor thread]
+// frame. [main-thread]
 
 #include "ui/UiPoint.h"
 #include "ui/UiRect.h"

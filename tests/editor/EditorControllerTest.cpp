@@ -241,9 +241,11 @@ TEST_F(EditorControllerTest, EveryKnobDragReachesTheControllerUnderItsIndexAndMo
             }
         }
         // No other parameter moved.
-        for (int i = 0; i < 16; ++i)
-            if (i != k.parameter)
+        for (int i = 0; i < 16; ++i) {
+            if (i != k.parameter) {
                 EXPECT_EQ(controller.values[static_cast<std::size_t>(i)], before[static_cast<std::size_t>(i)]) << i;
+            }
+        }
     }
 }
 

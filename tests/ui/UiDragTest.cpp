@@ -169,8 +169,9 @@ TEST_F(DragTest, HostClosingTheEditorFromInsideAnEditCallEndsTheDragOnce)
         EXPECT_EQ(count(kBeginEdit), 1);
         EXPECT_EQ(count(kEndEdit), 1);
         EXPECT_EQ(hostCalls().back().opcode, kEndEdit) << "nothing after the end edit";
-        if (closeOn != kEndEdit)
+        if (closeOn != kEndEdit) {
             EXPECT_LE(count(kChanged), 1) << "no change once the editor is closed";
+        }
     }
 }
 
