@@ -75,10 +75,22 @@ AudioThread::~AudioThread()
 
 void AudioThread::run(const std::function<void()>& job)
 {
+    start(job);
+    wait();
+}
+
+void AudioThread::start(const std::function<void()>& job)
+{
     std::unique_lock<std::mutex> guard(lock);
+    wake.wait(guard, [this] { return !busy; });
     pending = job;
     busy = true;
     wake.notify_all();
+}
+
+void AudioThread::wait()
+{
+    std::unique_lock<std::mutex> guard(lock);
     wake.wait(guard, [this] { return !busy; });
 }
 

@@ -71,6 +71,9 @@ public:
     AudioThread();
     ~AudioThread();
     void run(const std::function<void()>& job);
+    /// Starts `job` and returns at once; wait() for it before the next.
+    void start(const std::function<void()>& job);
+    void wait();
     std::thread::id id() const noexcept { return threadId; }
 
 private:
