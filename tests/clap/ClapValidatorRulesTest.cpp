@@ -611,58 +611,41 @@ void wrongSpaceIgnored(const ClapModule& module, Findings& found)
     found.check(firstDifference(a.left, b.left) < 0 && firstDifference(a.right, b.right) < 0, "a PARAM_VALUE of another event space changed the sound");
 }
 
-bool blockIsClean(const Stereo& out, Findings& found, const std::string& where)
-{
-    for (std::size_t i = 0; i < out.frames(); ++i)
-        for (const float x : {out.left[i], out.right[i]})
-            if (!isNormalOrZero(x)) {
-                found.check(false, where + ": sample " + std::to_string(i) + " is " + std::to_string(x) + (std::isnan(x) ? " (NaN)" : std::isinf(x) ? " (infinite)" : " (subnormal)"));
-                return false;
-            }
-    return true;
-}
+// Defined with the processing rules below.
+void fuzzBlock(PluginInstance& p, const InputEvents& events, Random& r, Findings& found, const std::string& where);
 
 void fuzzedValuesStayClean(const ClapModule& module, Findings& found)
 {
     auto m = makeInstance(module);
     const auto infos = paramInfos(*m.plugin, found);
     m->activate(48000.0, 1, 512);
+    m->startProcessing();
     Random r(17);
-    const Stereo input = stereoNoise(512 * 5, 19);
     for (int set = 0; set < 50 && found.empty(); ++set) {
-        std::vector<TimedValue> changes;
-        // Every fifth set snaps to the bounds; then sample-accurate changes at an interval.
+        // Every fifth set snaps to the bounds; changes land every 10, 100 or 1000 frames.
         const std::uint32_t interval = std::array<std::uint32_t, 3>{10, 100, 1000}[set % 3];
-        for (std::size_t frame = 0; frame < input.frames(); frame += interval)
-            for (const auto& info : infos) {
-                if (!(info.flags & CLAP_PARAM_IS_AUTOMATABLE))
-                    continue;
-                double v = info.min_value + (info.max_value - info.min_value) * r.next();
-                if (set % 5 == 4)
-                    v = r.next() < 0.5 ? info.min_value : info.max_value;
-                if (info.flags & CLAP_PARAM_IS_STEPPED)
-                    v = std::round(v);
-                changes.push_back({frame, info.id, v});
-            }
-        const Stereo out = m->render(input, 512, changes);
-        blockIsClean(out, found, "fuzz set " + std::to_string(set));
+        for (int block = 0; block < 5 && found.empty(); ++block) {
+            InputEvents events;
+            for (std::uint32_t t = (block * 512) % interval ? interval - (block * 512) % interval : 0; t < 512; t += interval)
+                for (const auto& info : infos) {
+                    if (!(info.flags & CLAP_PARAM_IS_AUTOMATABLE))
+                        continue;
+                    double v = info.min_value + (info.max_value - info.min_value) * r.next();
+                    if (set % 5 == 4)
+                        v = r.next() < 0.5 ? info.min_value : info.max_value;
+                    if (info.flags & CLAP_PARAM_IS_STEPPED)
+                        v = std::round(v);
+                    events.value(t, info.id, v);
+                }
+            fuzzBlock(*m.plugin, events, r, found, "fuzz set " + std::to_string(set) + ", block " + std::to_string(block));
+        }
     }
     // Modulation events for every parameter, which the plug-in does not offer: still clean.
-    m.plugin->onAudio([&] {
-        Stereo in = stereoNoise(512, 23), out(512);
-        float* ins[2] = {in.left.data(), in.right.data()};
-        float* outs[2] = {out.left.data(), out.right.data()};
-        clap_audio_buffer ib{ins, nullptr, 2, 0, 0};
-        clap_audio_buffer ob{outs, nullptr, 2, 0, 0};
-        InputEvents events;
-        for (const auto& info : infos)
-            for (std::uint32_t t = 0; t < 512; t += 64)
-                events.mod(t, info.id, (r.next() - 0.5) * 4.0);
-        OutputEvents o;
-        const clap_process p{-1, 512, nullptr, &ib, &ob, 1, 1, events.list(), o.list()};
-        m->plugin()->process(m->plugin(), &p);
-        blockIsClean(out, found, "modulation events");
-    });
+    InputEvents mods;
+    for (const auto& info : infos)
+        for (std::uint32_t t = 0; t < 512; t += 64)
+            mods.mod(t, info.id, (r.next() - 0.5) * 4.0);
+    fuzzBlock(*m.plugin, mods, r, found, "modulation events");
 }
 
 // ---- Processing -------------------------------------------------------------------------------
@@ -720,6 +703,14 @@ struct PaddedBlock {
         }
     }
 };
+
+void fuzzBlock(PluginInstance& p, const InputEvents& events, Random& r, Findings& found, const std::string& where)
+{
+    PaddedBlock block(512, r, false);
+    OutputEvents out;
+    found.check(p.process(block.process(events, out)) != CLAP_PROCESS_ERROR, where + ": process answered ERROR");
+    block.check(found, where);
+}
 
 void outputCleanAndBounded(const ClapModule& module, Findings& found)
 {
@@ -1043,10 +1034,11 @@ void noCallLoops(const ClapModule& module, Findings& found)
 
 void worksWithoutHostExtensions(const ClapModule& module, Findings& found)
 {
-    auto m = makeInstance(module, HostOptions{false});
+    auto m = makeInstance(module, HostOptions{false}, false);
     found.check(m.plugin->created(), "no plug-in on a host without extensions");
     if (!m.plugin->created())
         return;
+    found.check(m->init(), "init answered false on a host without extensions");
     found.check(m->activate(48000.0, 1, 512), "no activation on a host without extensions");
     const Stereo out = m->render(leftBurst(2048, 512), 512, {{100, 1, 0.9}, {200, 16, 4.0}});
     found.check(peak(out.right) > 0.0, "no sound on a host without extensions");
