@@ -167,6 +167,10 @@ float tidyShown(int index, float normalised) noexcept
         char text[32];
         std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(exact));
         const float candidate = std::strtof(text, nullptr);
+        // A short form may round past an end ("2e+02" for 150): the range clamps it back to the
+        // same value, but a host would store and show a number the port cannot hold.
+        if (candidate < shownMinimum(index) || candidate > shownMaximum(index))
+            continue;
         if (fromShown(index, candidate, normalised) == normalised)
             return candidate;
     }

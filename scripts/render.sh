@@ -9,6 +9,9 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSIVANE_SANI
       -DTESSIVANE_BUILD_TESTS=OFF -DTESSIVANE_BUILD_BENCH=OFF -DTESSIVANE_BUILD_GUI=ON
 cmake --build build/release
 mkdir -p out
-build/release/bin/tessivane render out/tessivane-demo.wav
+# The demo file is this script's own: each run replaces it.
+build/release/bin/tessivane render --force out/tessivane-demo.wav
 echo "plug-in:  $(pwd)/build/release/vst/tessivane.so"
+echo "LV2:      $(pwd)/build/release/lib/lv2/tessivane.lv2"
+echo "tool:     $(pwd)/build/release/bin/tessivane"
 echo "rendered: $(pwd)/out/tessivane-demo.wav"

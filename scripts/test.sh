@@ -23,6 +23,8 @@ run() { # name, ctest arguments..., -- cmake arguments...
 }
 
 run release -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIVANE_SANITIZE= -DTESSIVANE_BUILD_BENCH=ON
+# The variant for builders without X11: a VST 2 plug-in without an editor and the LV2 DSP.
+run nogui -L "plugin|golden" -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIVANE_SANITIZE= -DTESSIVANE_BUILD_BENCH=OFF -DTESSIVANE_BUILD_GUI=OFF
 # Ardour cannot load an instrumented plug-in, so the real-host test runs in the release build only.
 run asan -LE realhost -- -DCMAKE_BUILD_TYPE=Debug -DTESSIVANE_SANITIZE=address -DTESSIVANE_BUILD_BENCH=OFF
 run tsan -L tsan -- -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSIVANE_SANITIZE=thread -DTESSIVANE_BUILD_BENCH=OFF

@@ -235,14 +235,14 @@ void draw(cairo_surface_t* target, const std::string& title, const Signal& l, co
 
 } // namespace
 
-void writeAnalysisPlot(const std::string& path, const std::string& title, const Signal& left,
+void writeAnalysisPlot(OutputFile& file, const std::string& title, const Signal& left,
                        const Signal& right, const ResponseAnalysis& analysis)
 {
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height), cairo_surface_destroy);
     draw(surface.get(), title, left, right, analysis);
     cairo_surface_flush(surface.get());
-    writePlotFile(surface.get(), path);
+    writePlotFile(surface.get(), file);
     surface.reset();
     releasePlotCaches();
 }

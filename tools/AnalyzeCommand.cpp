@@ -4,11 +4,16 @@
 #include "tools/BufferSource.h"
 #include "tools/Commands.h"
 #include "tools/EffectSession.h"
+#include "tools/ImpulseResponseCheck.h"
+#include "tools/JsonText.h"
+#include "tools/OutputFile.h"
+#include "tools/OutputPlan.h"
 #include "tools/Renderer.h"
 #include "tools/ToolError.h"
 #include "tools/ToolOptions.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -21,14 +26,19 @@ const char* const analyzeUsage =
     "the loaded plug-in's own response at the settings given. Prints EDT, T20 and T30 per\n"
     "octave band (63 Hz to 16 kHz) and the onset, IACC, time to full echo density, the period\n"
     "of the echo pattern and the levels. A captured response is the wet path (each output's\n"
-    "response to the other side's input), with the dry level beside it.\n"
+    "response to the other side's input), with the dry level beside it. A file that does not\n"
+    "look like an impulse response (its loudest sample after the first second, less than 20 dB\n"
+    "of decay, or a level that rises again by more than 10 dB) is measured all the same, with a\n"
+    "warning on stderr and in the JSON.\n"
     "  --program N|NAME     select a program (number or name)\n"
-    "  --set NAME=VALUE     set a parameter (name or index) to a normalised value in 0..1;\n"
-    "                       may be repeated, applied after --program\n"
+    "  --set NAME=VALUE, --set-normalized NAME=VALUE\n"
+    "                       set a parameter, as for render; may be repeated\n"
     "  --rate HZ            sample rate of the capture (default 48000)\n"
     "  --png PLOT.png       also draw the decay curves per band, the magnitude response and a\n"
     "                       spectrogram\n"
     "  --json               print the figures as JSON\n"
+    "  --json-file PATH     write that JSON to PATH (and print the table)\n"
+    "  --force              replace PLOT.png or PATH if they exist\n"
     "  --plugin PATH        the plug-in to load (default: ../vst/tessivane.so beside the tool)\n";
 
 int parseRate(const std::string& text); // RenderCommand.cpp
@@ -64,14 +74,12 @@ std::pair<Signal, Signal> impulseOn(HostedEffect& effect, int channel, int rate,
     return out;
 }
 
-Measured capture(const ToolOptions& options)
+// The response of a session started at `rate` with the command line's choices.
+Measured capture(const ToolOptions& options, EffectSession& session, int rate)
 {
     Measured m;
-    m.rate = options.rate ? parseRate(*options.rate) : defaultRate;
-    EffectSession session(resolvePluginPath(options.pluginPath));
+    m.rate = rate;
     HostedEffect& effect = session.effect();
-    session.start(static_cast<float>(m.rate), Renderer::blockSize);
-    session.apply(options.program ? &*options.program : nullptr, options.settings);
     // The reported tail, but a quarter of a second at least, so that a short or missing
     // answer still leaves a decay to measure.
     const std::int64_t frames = std::max<std::int64_t>(reportedTail(effect, m.rate) + 1, m.rate / 4);
@@ -85,15 +93,14 @@ Measured capture(const ToolOptions& options)
     m.dryRight = rightFromRight[0] - rightFromLeft[0];
 
     m.title = "\"" + effect.programName() + "\" (program " + std::to_string(effect.program()) + ")";
-    for (const std::string& setting : options.settings)
-        m.title += " " + setting;
+    for (const ToolOptions::Setting& setting : options.settings)
+        m.title += " " + setting.text;
     return m;
 }
 
-Measured readFile(const std::string& path)
+Measured readFile(AudioFileSource& file, const std::string& path)
 {
     Measured m;
-    AudioFileSource file(path);
     m.rate = file.sampleRate();
     const int channels = file.channels();
     std::vector<float> block(static_cast<std::size_t>(4096 * channels));
@@ -116,33 +123,6 @@ std::string number(double value, const char* format)
     char text[32];
     std::snprintf(text, sizeof text, format, value);
     return text;
-}
-
-std::string jsonNumber(double value)
-{
-    if (!std::isfinite(value))
-        return "null";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
-
-std::string jsonString(const std::string& text)
-{
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
 }
 
 double dbOf(double gain) { return 20.0 * std::log10(std::abs(gain)); }
@@ -190,34 +170,58 @@ void printTable(const Measured& m, const ResponseAnalysis& a)
                     number(dbOf(*m.dryRight), "%.1f").c_str());
 }
 
-void printJson(const Measured& m, const ResponseAnalysis& a)
+// printf into a growing text.
+void appendf(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void appendf(std::string& text, const char* format, ...)
 {
-    std::printf("{\n  \"source\": %s,\n  \"rate\": %d,\n  \"seconds\": %s,\n  \"bands\": [\n", jsonString(m.title).c_str(),
-                m.rate, jsonNumber(static_cast<double>(a.frames) / m.rate).c_str());
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int size = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    const std::size_t at = text.size();
+    text.resize(at + static_cast<std::size_t>(size) + 1);
+    std::vsnprintf(text.data() + at, static_cast<std::size_t>(size) + 1, format, again);
+    va_end(again);
+    text.resize(at + static_cast<std::size_t>(size));
+}
+
+std::string jsonReport(const Measured& m, const ResponseAnalysis& a, const ImpulseResponseCheck& check)
+{
+    std::string j;
+    appendf(j, "{\n  \"source\": %s,\n  \"rate\": %d,\n  \"seconds\": %s,\n", jsonString(m.title).c_str(), m.rate,
+            jsonNumber(static_cast<double>(a.frames) / m.rate).c_str());
+    appendf(j, "  \"looksLikeImpulseResponse\": %s,\n  \"impulseResponseWarnings\": [",
+            check.looksLikeOne() ? "true" : "false");
+    for (std::size_t i = 0; i < check.problems.size(); ++i)
+        appendf(j, "%s%s", i ? ", " : "", jsonString(check.problems[i]).c_str());
+    appendf(j, "],\n  \"bands\": [\n");
     bool first = true;
     for (std::size_t b = 0; b < octaveBands.size(); ++b) {
         if (!a.bands[b].measured)
             continue;
         const DecayTimes& t = a.bands[b].times;
-        std::printf("%s    {\"band\": %s, \"centre\": %s, \"edt\": %s, \"t20\": %s, \"t30\": %s}", first ? "" : ",\n",
-                    jsonString(octaveBands[b].name).c_str(), jsonNumber(octaveBands[b].centre).c_str(),
-                    jsonNumber(t.edt).c_str(), jsonNumber(t.t20).c_str(), jsonNumber(t.t30).c_str());
+        appendf(j, "%s    {\"band\": %s, \"centre\": %s, \"edt\": %s, \"t20\": %s, \"t30\": %s}", first ? "" : ",\n",
+                jsonString(octaveBands[b].name).c_str(), jsonNumber(octaveBands[b].centre).c_str(),
+                jsonNumber(t.edt).c_str(), jsonNumber(t.t20).c_str(), jsonNumber(t.t30).c_str());
         first = false;
     }
-    std::printf("\n  ],\n");
-    std::printf("  \"onsetMs\": %s,\n", jsonNumber(1000.0 * a.onsetSeconds).c_str());
-    std::printf("  \"iacc\": %s,\n  \"iaccEarly\": %s,\n  \"iaccLate\": %s,\n", jsonNumber(a.iacc).c_str(),
-                jsonNumber(a.iaccEarly).c_str(), jsonNumber(a.iaccLate).c_str());
-    std::printf("  \"fullEchoDensityMs\": %s,\n", jsonNumber(1000.0 * a.timeToFullDensity).c_str());
-    std::printf("  \"repetitionMs\": {\"left\": %s, \"right\": %s},\n", jsonNumber(repetitionMs(a.repetitionLeft)).c_str(),
-                jsonNumber(repetitionMs(a.repetitionRight)).c_str());
+    appendf(j, "\n  ],\n");
+    appendf(j, "  \"onsetMs\": %s,\n", jsonNumber(1000.0 * a.onsetSeconds).c_str());
+    appendf(j, "  \"iacc\": %s,\n  \"iaccEarly\": %s,\n  \"iaccLate\": %s,\n", jsonNumber(a.iacc).c_str(),
+            jsonNumber(a.iaccEarly).c_str(), jsonNumber(a.iaccLate).c_str());
+    appendf(j, "  \"fullEchoDensityMs\": %s,\n", jsonNumber(1000.0 * a.timeToFullDensity).c_str());
+    appendf(j, "  \"repetitionMs\": {\"left\": %s, \"right\": %s},\n", jsonNumber(repetitionMs(a.repetitionLeft)).c_str(),
+            jsonNumber(repetitionMs(a.repetitionRight)).c_str());
     if (m.dryLeft) {
-        std::printf("  \"wetLevelDb\": %s,\n", jsonNumber(a.levelDb).c_str());
-        std::printf("  \"dryLevelDb\": {\"left\": %s, \"right\": %s}\n}\n", jsonNumber(dbOf(*m.dryLeft)).c_str(),
-                    jsonNumber(dbOf(*m.dryRight)).c_str());
+        appendf(j, "  \"wetLevelDb\": %s,\n", jsonNumber(a.levelDb).c_str());
+        appendf(j, "  \"dryLevelDb\": {\"left\": %s, \"right\": %s}\n}\n", jsonNumber(dbOf(*m.dryLeft)).c_str(),
+                jsonNumber(dbOf(*m.dryRight)).c_str());
     } else {
-        std::printf("  \"levelDb\": %s\n}\n", jsonNumber(a.levelDb).c_str());
+        appendf(j, "  \"levelDb\": %s\n}\n", jsonNumber(a.levelDb).c_str());
     }
+    return j;
 }
 
 } // namespace
@@ -225,7 +229,7 @@ void printJson(const Measured& m, const ResponseAnalysis& a)
 int runAnalyze(const std::vector<std::string>& args)
 {
     const ToolOptions options = ToolOptions::parse(
-        args, {.program = true, .set = true, .rate = true, .png = true, .json = true});
+        args, {.program = true, .set = true, .rate = true, .png = true, .json = true, .force = true});
     if (options.help) {
         std::fputs(analyzeUsage, stdout);
         return 0;
@@ -240,18 +244,64 @@ int runAnalyze(const std::vector<std::string>& args)
     if (options.png)
         throw ToolError("--png needs a tool built with Cairo", ToolError::usageStatus);
 #endif
-    const Measured m = fromFile ? readFile(options.positionals[0]) : capture(options);
+    OutputPlan plan(options.force);
+    std::unique_ptr<AudioFileSource> file;
+    std::unique_ptr<EffectSession> session;
+    const int rate = options.rate ? parseRate(*options.rate) : defaultRate;
+    if (fromFile) {
+        file = std::make_unique<AudioFileSource>(options.positionals[0]);
+        plan.reads(file->identity(), "the input " + options.positionals[0]);
+    } else {
+        const std::string pluginPath = resolvePluginPath(options.pluginPath);
+        plan.reads(pluginPath, "the plug-in " + pluginPath);
+        session = std::make_unique<EffectSession>(pluginPath);
+        session->start(static_cast<float>(rate), Renderer::blockSize);
+        session->apply(options.program ? &*options.program : nullptr, options.settings);
+    }
+    if (options.png)
+        plan.writesPng(*options.png);
+    if (options.jsonFile)
+        plan.writes(*options.jsonFile);
+    plan.check();
+
+    const Measured m = fromFile ? readFile(*file, options.positionals[0]) : capture(options, *session, rate);
+    file.reset();
+    session.reset();
     const ResponseAnalysis analysis = analyseResponse(m.left, m.right, m.rate);
-    if (options.json)
-        printJson(m, analysis);
-    else
-        printTable(m, analysis);
+    const ImpulseResponseCheck check = ImpulseResponseCheck::of(m.left, m.right, m.rate);
+
+    std::vector<std::unique_ptr<OutputFile>> outputs;
 #ifdef TESSIVANE_TOOL_PLOT
     if (options.png) {
-        writeAnalysisPlot(*options.png, m.title, m.left, m.right, analysis);
-        if (!options.json)
-            std::printf("wrote %s\n", options.png->c_str());
+        outputs.push_back(std::make_unique<OutputFile>(*options.png, plan));
+        writeAnalysisPlot(*outputs.back(), m.title, m.left, m.right, analysis);
     }
 #endif
+    if (options.jsonFile) {
+        outputs.push_back(std::make_unique<OutputFile>(*options.jsonFile, plan));
+        const std::string json = jsonReport(m, analysis, check);
+        outputs.back()->write(json.data(), json.size());
+    }
+    for (auto& output : outputs)
+        output->commit();
+
+    if (!check.looksLikeOne()) {
+        std::string problems;
+        for (const std::string& problem : check.problems)
+            problems += (problems.empty() ? "" : "; ") + problem;
+        std::fprintf(stderr, "tessivane: warning: %s does not look like an impulse response: %s. The figures "
+                             "assume one.\n",
+                     fromFile ? options.positionals[0].c_str() : m.title.c_str(), problems.c_str());
+    }
+    const bool jsonOnStdout = options.json && !options.jsonFile;
+    if (jsonOnStdout) {
+        std::fputs(jsonReport(m, analysis, check).c_str(), stdout);
+        return 0;
+    }
+    printTable(m, analysis);
+    if (options.png)
+        std::printf("wrote %s\n", options.png->c_str());
+    if (options.jsonFile)
+        std::printf("wrote %s\n", options.jsonFile->c_str());
     return 0;
 }

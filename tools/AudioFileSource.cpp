@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 AudioFileSource::AudioFileSource(const std::string& path) : path_(path)
@@ -13,10 +14,12 @@ AudioFileSource::AudioFileSource(const std::string& path) : path_(path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw ToolError("cannot open " + path + ": " + std::strerror(errno));
-    if (fstat(fd, &identity_) != 0 || !S_ISREG(identity_.st_mode)) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
         throw ToolError("cannot read " + path + ": not a regular file");
     }
+    identity_ = {status.st_dev, status.st_ino};
     SF_INFO info{};
     file_ = sf_open_fd(fd, SFM_READ, &info, SF_TRUE); // closes fd, also on failure
     if (!file_)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "tools/AudioSource.h"
+#include "tools/FileIdentity.h"
 
 #include <string>
-#include <sys/stat.h>
 
 typedef struct sf_private_tag SNDFILE;
 
@@ -22,7 +22,7 @@ public:
     std::int64_t read(float* interleaved, std::int64_t frames) override;
 
     // The file's identity, taken from the open file itself, to refuse writing over it.
-    const struct stat& identity() const { return identity_; }
+    const FileIdentity& identity() const { return identity_; }
 
 private:
     std::string path_;
@@ -30,5 +30,5 @@ private:
     int channels_ = 0;
     int rate_ = 0;
     std::int64_t frames_ = 0;
-    struct stat identity_ {};
+    FileIdentity identity_;
 };

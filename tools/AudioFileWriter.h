@@ -1,37 +1,39 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "tools/AudioFormat.h"
 
+#include <cstdint>
+
+class OutputFile;
 typedef struct sf_private_tag SNDFILE;
 
-// Writes an audio file so that the destination only ever holds a complete result: the data go
-// to a temporary file in the destination's folder, which `commit` renames into place. Without
-// a commit (an error, an exception) the temporary file is removed and the destination keeps
-// what it had.
+// Encodes audio into an output file through libsndfile, and counts what the format cannot
+// hold: in integer and lossy formats every sample beyond full scale is clipped (libsndfile
+// clips it rather than wrapping around). Float formats keep such samples as they are.
 class AudioFileWriter {
 public:
-    enum class Format { wav, flac, aiff };
-
-    // The format named by --format, else by the destination's extension; WAV (32-bit float)
-    // for anything else. Throws ToolError for an unknown --format name.
-    static Format chooseFormat(const std::string& path, const std::string* formatName);
-
-    AudioFileWriter(const std::string& path, Format format, int channels, int rate);
+    // Throws ToolError when libsndfile cannot start the file (a rate the codec refuses...).
+    AudioFileWriter(OutputFile& file, const AudioFormat& format, int channels, int rate);
     ~AudioFileWriter();
     AudioFileWriter(const AudioFileWriter&) = delete;
     AudioFileWriter& operator=(const AudioFileWriter&) = delete;
 
     void write(const float* interleaved, std::int64_t frames);
-    void commit();
+    // Completes the encoded file (its header, the codec's last pages); the caller then commits
+    // the output file.
+    void finish();
 
-    // Removes the temporary file of a writer in progress; async-signal-safe, for Ctrl-C.
-    static void removeTemporaryOnSignal();
+    const AudioFormat& format() const { return format_; }
+    // Samples (not frames) that were clipped: always 0 in a float format.
+    std::int64_t clippedSamples() const { return clipped_; }
+    // The largest magnitude written, before any clipping.
+    float peak() const { return peak_; }
 
 private:
-    void discard();
-
-    std::string path_;
-    std::string temporary_;
-    SNDFILE* file_ = nullptr;
+    OutputFile& file_;
+    AudioFormat format_;
+    int channels_;
+    SNDFILE* sndfile_ = nullptr;
+    std::int64_t clipped_ = 0;
+    float peak_ = 0.0f;
 };

@@ -1,6 +1,8 @@
 #include "tools/EffectSession.h"
 
+#include "core/ParameterModel.h"
 #include "tools/ToolError.h"
+#include "tools/ValueInUnits.h"
 
 #include <algorithm>
 #include <cctype>
@@ -81,33 +83,47 @@ int EffectSession::findProgram(const std::string& choice)
                     ToolError::usageStatus);
 }
 
-EffectSession::Setting EffectSession::parseSetting(const std::string& choice)
+int EffectSession::findParameter(const std::string& name)
 {
-    const auto equals = choice.rfind('=');
-    if (equals == std::string::npos || equals == 0)
-        throw ToolError("--set needs NAME=VALUE, got \"" + choice + "\"", ToolError::usageStatus);
-    const std::string name = trimmed(choice.substr(0, equals));
-    const std::string valueText = choice.substr(equals + 1);
-
-    int index = -1;
     const int count = effect_->numParams();
     if (auto number = parseInteger(name)) {
         if (*number < 0 || *number >= count)
             throw ToolError("unknown parameter " + name + ": the plug-in has parameters 0 to " +
                                 std::to_string(count - 1),
                             ToolError::usageStatus);
-        index = static_cast<int>(*number);
-    } else {
-        for (int i = 0; i < count && index < 0; ++i)
-            if (trimmed(effect_->parameterName(i)) == name)
-                index = i;
-        for (int i = 0; i < count && index < 0; ++i)
-            if (equalIgnoringCase(trimmed(effect_->parameterName(i)), name))
-                index = i;
-        if (index < 0)
-            throw ToolError("unknown parameter \"" + name + "\" (tessivane info lists the parameters)",
-                            ToolError::usageStatus);
+        return static_cast<int>(*number);
     }
+    for (int i = 0; i < count; ++i)
+        if (trimmed(effect_->parameterName(i)) == name)
+            return i;
+    for (int i = 0; i < count; ++i)
+        if (equalIgnoringCase(trimmed(effect_->parameterName(i)), name))
+            return i;
+    // Tessivane's parameters also go by the core's names and their LV2 symbols.
+    if (isTessivane())
+        for (int i = 0; i < tessivane::kNumParameters; ++i)
+            if (equalIgnoringCase(tessivane::kParameters[static_cast<std::size_t>(i)].name, name) ||
+                equalIgnoringCase(tessivane::kParameters[static_cast<std::size_t>(i)].symbol, name))
+                return i;
+    throw ToolError("unknown parameter \"" + name + "\" (tessivane info lists the parameters)",
+                    ToolError::usageStatus);
+}
+
+EffectSession::Setting EffectSession::parseSetting(const ToolOptions::Setting& choice)
+{
+    const std::string option = choice.normalized ? "--set-normalized" : "--set";
+    const auto equals = choice.text.rfind('=');
+    if (equals == std::string::npos || equals == 0)
+        throw ToolError(option + " needs NAME=VALUE, got \"" + choice.text + "\"", ToolError::usageStatus);
+    const std::string name = trimmed(choice.text.substr(0, equals));
+    const std::string valueText = choice.text.substr(equals + 1);
+    if (!choice.normalized && !isTessivane())
+        throw ToolError("--set " + choice.text + ": values in units are Tessivane's, and " + pluginPath() +
+                            " is another plug-in; give it normalised values with --set-normalized NAME=0..1",
+                        ToolError::usageStatus);
+    const int index = findParameter(name);
+    if (!choice.normalized)
+        return {index, normalisedFromUnits(index, valueText, choice.text)};
 
     char* end = nullptr;
     const double value = std::strtod(valueText.c_str(), &end);
@@ -121,6 +137,12 @@ EffectSession::Setting EffectSession::parseSetting(const std::string& choice)
     return {index, static_cast<float>(value)};
 }
 
+bool EffectSession::isTessivane()
+{
+    constexpr VstInt32 kTessivaneId = ('T' << 24) | ('S' << 16) | ('V' << 8) | 'N';
+    return effect_->uniqueId() == kTessivaneId && effect_->numParams() == tessivane::kNumParameters;
+}
+
 void EffectSession::start(float sampleRate, int blockSize)
 {
     effect_->open();
@@ -128,12 +150,12 @@ void EffectSession::start(float sampleRate, int blockSize)
     effect_->setBlockSize(blockSize);
 }
 
-void EffectSession::apply(const std::string* programSpec, const std::vector<std::string>& settings)
+void EffectSession::apply(const std::string* programSpec, const std::vector<ToolOptions::Setting>& settings)
 {
     // Resolve everything before changing anything, so that a bad choice fails cleanly.
     int program = programSpec ? findProgram(*programSpec) : -1;
     std::vector<Setting> resolved;
-    for (const std::string& choice : settings)
+    for (const ToolOptions::Setting& choice : settings)
         resolved.push_back(parseSetting(choice));
     if (program >= 0)
         effect_->selectProgram(program);

@@ -98,14 +98,14 @@ void drawPlot(cairo_surface_t* target, const std::vector<float>& left,
 
 } // namespace
 
-void writeImpulsePlot(const std::string& path, const std::vector<float>& left,
+void writeImpulsePlot(OutputFile& file, const std::vector<float>& left,
                       const std::vector<float>& right, int sampleRate)
 {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, plotWidth, plotHeight);
     try {
         drawPlot(surface, left, right, sampleRate);
         cairo_surface_flush(surface);
-        writePlotFile(surface, path);
+        writePlotFile(surface, file);
     } catch (...) {
         cairo_surface_destroy(surface);
         throw;

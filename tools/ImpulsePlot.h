@@ -1,10 +1,11 @@
 #pragma once
 
-#include <string>
 #include <vector>
 
+class OutputFile;
+
 // Draws an impulse response as its level in dB over time (left and right, peak per pixel
-// column, -120 to 0 dB) into a PNG at `path`, written through a temporary file like the audio.
-// Throws ToolError when the file cannot be written. Built only with Cairo.
-void writeImpulsePlot(const std::string& path, const std::vector<float>& left,
+// column, -120 to 0 dB) as a PNG into `file` (the caller commits it). Throws ToolError when the
+// file cannot be written. Built only with Cairo.
+void writeImpulsePlot(OutputFile& file, const std::vector<float>& left,
                       const std::vector<float>& right, int sampleRate);

@@ -1,8 +1,11 @@
+#include "core/ParameterModel.h"
 #include "tools/Commands.h"
 #include "tools/EffectSession.h"
 #include "tools/Renderer.h"
 #include "tools/ToolError.h"
 #include "tools/ToolOptions.h"
+#include "tools/ValueInUnits.h"
+#include "vst2/KernelNameQuery.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -12,14 +15,19 @@ const char* const infoUsage =
     "usage: tessivane info [--plugin PATH] [--rate HZ] [--program N|NAME] [--set NAME=VALUE]...\n"
     "Prints what a host sees: the effect's names, I/O, tail, every parameter with its value,\n"
     "display text and label (after the program and settings given), and every program name.\n"
-    "  --rate HZ            sample rate the effect is told (default 44100)\n"
+    "For Tessivane each parameter also shows its value and range in units, as --set takes\n"
+    "them, and its LV2 symbol.\n"
+    "  --rate HZ            sample rate the effect is told (default 48000)\n"
     "  --program N|NAME     select a program first (number or name)\n"
-    "  --set NAME=VALUE     set a parameter (name or index) to a normalised value in 0..1\n"
+    "  --set NAME=VALUE, --set-normalized NAME=VALUE\n"
+    "                       set a parameter, as for render\n"
     "  --plugin PATH        the plug-in to load (default: ../vst/tessivane.so beside the tool)\n";
 
 int parseRate(const std::string& text); // RenderCommand.cpp
 
 namespace {
+
+constexpr int kDefaultRate = 48000; // as every command
 
 std::string quoted(const std::string& text)
 {
@@ -90,7 +98,7 @@ int runInfo(const std::vector<std::string>& args)
     if (!options.positionals.empty())
         throw ToolError("info takes no file arguments (see tessivane info --help)",
                         ToolError::usageStatus);
-    const int rate = options.rate ? parseRate(*options.rate) : 44100;
+    const int rate = options.rate ? parseRate(*options.rate) : kDefaultRate;
 
     EffectSession session(resolvePluginPath(options.pluginPath));
     HostedEffect& effect = session.effect();
@@ -110,20 +118,33 @@ int runInfo(const std::vector<std::string>& args)
                 pinLabels(effect, effect.numOutputs(), false).c_str());
     std::printf("flags        %s\n", flagNames(effect.flags()).c_str());
     std::printf("latency      %d samples\n", effect.effect()->initialDelay);
+    char kernels[kKernelNameBytes] = {};
+    const bool named = effect.dispatch(effVendorSpecific, kKernelNameIndex, kKernelNameValue, kernels) == 1;
+    std::printf("kernels      %s\n", named ? kernels : "?");
     const VstIntPtr tail = effect.tailSize();
     std::printf("tail         %ld samples at %d Hz (%.3f s)\n", static_cast<long>(tail), rate,
                 static_cast<double>(tail) / rate);
     std::printf("program      %ld %s\n", static_cast<long>(effect.program()),
                 quoted(effect.programName()).c_str());
 
-    std::printf("\nparameters (%d)\n", effect.numParams());
     // Texts quoted, exactly as the plug-in wrote them (blanks included).
-    std::printf("  %3s  %-14s %-8s %-14s %s\n", "#", "name", "value", "display", "label");
-    for (int i = 0; i < effect.numParams(); ++i)
-        std::printf("  %3d  %-14s %-8.4f %-14s %s\n", i, quoted(effect.parameterName(i)).c_str(),
-                    static_cast<double>(effect.getParameter(i)),
-                    quoted(effect.parameterDisplay(i)).c_str(),
+    const bool units = session.isTessivane();
+    std::printf("\nparameters (%d): value normalised, as --set-normalized takes it%s\n", effect.numParams(),
+                units ? "; in units, as --set takes it" : "");
+    std::printf("  %3s  %-14s %-9s %-14s %-*s", "#", "name", "value", "display", units ? 11 : 0, "label");
+    if (units)
+        std::printf(" %-14s %-20s %s", "in units", "range", "symbol");
+    std::printf("\n");
+    for (int i = 0; i < effect.numParams(); ++i) {
+        const float value = effect.getParameter(i);
+        std::printf("  %3d  %-14s %-9.6f %-14s %-*s", i, quoted(effect.parameterName(i)).c_str(),
+                    static_cast<double>(value), quoted(effect.parameterDisplay(i)).c_str(), units ? 11 : 0,
                     quoted(effect.parameterLabel(i)).c_str());
+        if (units)
+            std::printf(" %-14s %-20s %s", valueInUnits(i, value).c_str(), rangeInUnits(i).c_str(),
+                        tessivane::kParameters[static_cast<std::size_t>(i)].symbol);
+        std::printf("\n");
+    }
 
     std::printf("\nprograms (%d)\n", effect.numPrograms());
     for (int i = 0; i < effect.numPrograms(); ++i)

@@ -1,43 +1,42 @@
 #include "tools/PlotFile.h"
 
+#include "tools/OutputFile.h"
 #include "tools/ToolError.h"
 
 #include <cairo.h>
+#include <exception>
 #include <fontconfig/fontconfig.h>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
-void writePlotFile(cairo_surface_t* surface, const std::string& path)
+namespace {
+
+struct PngStream {
+    OutputFile& file;
+    std::exception_ptr failure;
+};
+
+// Cairo's write callback; a failure is kept and thrown once Cairo has returned.
+cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int length)
 {
-    namespace fs = std::filesystem;
-    struct stat target {};
-    if (stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
-        throw ToolError(path + " is a folder; give a file name");
-    fs::path folder = fs::path(path).parent_path();
-    if (folder.empty())
-        folder = ".";
-    std::string temporary = (folder / ".tessivane-plot-XXXXXX").string();
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0)
-        throw ToolError("cannot write into " + folder.string() + ": " + std::strerror(errno));
-    ::close(fd);
-    if (cairo_surface_write_to_png(surface, temporary.c_str()) != CAIRO_STATUS_SUCCESS) {
-        unlink(temporary.c_str());
-        throw ToolError("cannot write " + path);
+    auto* stream = static_cast<PngStream*>(closure);
+    try {
+        stream->file.write(data, length);
+        return CAIRO_STATUS_SUCCESS;
+    } catch (...) {
+        stream->failure = std::current_exception();
+        return CAIRO_STATUS_WRITE_ERROR;
     }
-    // mkstemp makes the file private; give it the permissions of any new file.
-    const mode_t mask = umask(0);
-    umask(mask);
-    chmod(temporary.c_str(), 0666 & ~mask);
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int error = errno;
-        unlink(temporary.c_str());
-        throw ToolError("cannot write " + path + ": " + std::strerror(error));
-    }
+}
+
+} // namespace
+
+void writePlotFile(cairo_surface_t* surface, OutputFile& file)
+{
+    PngStream stream{file, nullptr};
+    const cairo_status_t status = cairo_surface_write_to_png_stream(surface, writeChunk, &stream);
+    if (stream.failure)
+        std::rethrow_exception(stream.failure);
+    if (status != CAIRO_STATUS_SUCCESS)
+        throw ToolError("cannot write " + file.path() + ": " + cairo_status_to_string(status));
 }
 
 void releasePlotCaches()

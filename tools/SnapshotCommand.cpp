@@ -1,6 +1,8 @@
 // tessivane snapshot: the plug-in's editor drawn without a window, as a PNG.
 #include "tools/Commands.h"
 #include "tools/EffectSession.h"
+#include "tools/OutputFile.h"
+#include "tools/OutputPlan.h"
 #include "tools/PlotFile.h"
 #include "tools/ToolError.h"
 #include "tools/ToolOptions.h"
@@ -15,7 +17,7 @@
 const char* const snapshotUsage =
     "usage: tessivane snapshot OUT.png [options]\n"
     "Draws the plug-in's editor, without a window, at the given settings and writes it as a PNG.\n"
-    "  --program N|NAME, --set NAME=VALUE, --plugin: as for render\n";
+    "  --program, --set, --set-normalized, --force, --plugin: as for render\n";
 
 namespace {
 
@@ -26,7 +28,7 @@ constexpr int kSnapshotBlock = 512;
 
 int runSnapshot(const std::vector<std::string>& args)
 {
-    const ToolOptions options = ToolOptions::parse(args, {.program = true, .set = true});
+    const ToolOptions options = ToolOptions::parse(args, {.program = true, .set = true, .force = true});
     if (options.help) {
         std::fputs(snapshotUsage, stdout);
         return 0;
@@ -34,11 +36,15 @@ int runSnapshot(const std::vector<std::string>& args)
     if (options.positionals.size() != 1)
         throw ToolError("snapshot needs OUT.png (see tessivane snapshot --help)", ToolError::usageStatus);
     const std::string& out = options.positionals[0];
-
-    EffectSession session(resolvePluginPath(options.pluginPath));
+    const std::string pluginPath = resolvePluginPath(options.pluginPath);
+    EffectSession session(pluginPath);
     HostedEffect& effect = session.effect();
     session.start(kSnapshotRate, kSnapshotBlock);
     session.apply(options.program ? &*options.program : nullptr, options.settings);
+    OutputPlan plan(options.force);
+    plan.reads(pluginPath, "the plug-in " + pluginPath);
+    plan.writesPng(out);
+    plan.check();
 
     // The editor's size, as a host asks for it.
     ERect* rect = nullptr;
@@ -63,8 +69,10 @@ int runSnapshot(const std::vector<std::string>& args)
         cairo_surface_destroy);
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         throw ToolError("cannot make a picture of " + std::to_string(width) + " x " + std::to_string(height));
-    writePlotFile(surface.get(), out);
+    OutputFile file(out, plan);
+    writePlotFile(surface.get(), file);
     surface.reset();
+    file.commit();
     std::printf("wrote %s: the editor, %d x %d\n", out.c_str(), width, height);
     releasePlotCaches();
     return 0;

@@ -35,6 +35,10 @@ ToolOptions ToolOptions::parse(const std::vector<std::string>& args, Accepts acc
             options.json = true;
             continue;
         }
+        if (arg == "--force" && accepts.force) {
+            options.force = true;
+            continue;
+        }
         // Options with a value, as "--name VALUE" or "--name=VALUE".
         std::string name = arg;
         std::optional<std::string> value;
@@ -42,13 +46,16 @@ ToolOptions ToolOptions::parse(const std::vector<std::string>& args, Accepts acc
             name = arg.substr(0, equals);
             value = arg.substr(equals + 1);
         }
-        const std::array<std::pair<const char*, bool>, 6> valued = {{
+        const std::array<std::pair<const char*, bool>, 9> valued = {{
             {"--plugin", true},
             {"--program", accepts.program},
             {"--set", accepts.set},
+            {"--set-normalized", accepts.set},
             {"--format", accepts.format},
             {"--rate", accepts.rate},
             {"--png", accepts.png},
+            {"--gain", accepts.gain},
+            {"--json-file", accepts.json},
         }};
         bool known = false;
         for (const auto& [option, accepted] : valued)
@@ -64,14 +71,20 @@ ToolOptions ToolOptions::parse(const std::vector<std::string>& args, Accepts acc
             options.pluginPath = *value;
         else if (name == "--program")
             options.program = *value;
-        else if (name == "--set")
-            options.settings.push_back(*value);
+        else if (name == "--set" || name == "--set-normalized")
+            options.settings.push_back({*value, name == "--set-normalized"});
         else if (name == "--format")
             options.format = *value;
         else if (name == "--rate")
             options.rate = *value;
         else if (name == "--png")
             options.png = *value;
+        else if (name == "--gain")
+            options.gain = *value;
+        else if (name == "--json-file") {
+            options.jsonFile = *value;
+            options.json = true;
+        }
     }
     return options;
 }

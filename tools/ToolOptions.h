@@ -16,7 +16,16 @@ public:
         bool rate = false;
         bool quiet = false;
         bool png = false;
-        bool json = false;
+        bool json = false;     // --json and --json-file
+        bool force = false;
+        bool gain = false;
+    };
+
+    // One --set (a value in the parameter's units) or --set-normalized (0..1), in the order
+    // of the command line.
+    struct Setting {
+        std::string text; // NAME=VALUE
+        bool normalized = false;
     };
 
     // Throws ToolError (usage status) for an unknown option or a missing option value.
@@ -24,12 +33,15 @@ public:
 
     std::string pluginPath;                   // --plugin PATH, empty: the default location
     std::optional<std::string> program;       // --program N|NAME
-    std::vector<std::string> settings;        // --set NAME=VALUE, in order
-    std::optional<std::string> format;        // --format wav|flac|aiff
+    std::vector<Setting> settings;            // --set and --set-normalized NAME=VALUE, in order
+    std::optional<std::string> format;        // --format TYPE[:SUBTYPE]
     std::optional<std::string> rate;          // --rate HZ
     std::optional<std::string> png;           // --png PLOT.png
+    std::optional<std::string> gain;          // --gain DB
+    std::optional<std::string> jsonFile;      // --json-file PATH (implies json)
     bool quiet = false;                       // --quiet: no progress bar
     bool json = false;                        // --json: results as JSON
+    bool force = false;                       // --force: outputs may replace existing files
     bool help = false;                        // -h, --help
     std::vector<std::string> positionals;
 };

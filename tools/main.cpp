@@ -1,6 +1,6 @@
 // tessivane: our own small VST 2 host for the Tessivane plug-in, on the command line.
-#include "tools/AudioFileWriter.h"
 #include "tools/Commands.h"
+#include "tools/OutputFile.h"
 #include "tools/ToolError.h"
 
 #include <csignal>
@@ -22,7 +22,10 @@ const char* const generalUsage =
     "  snapshot OUT.png          draws the plug-in's editor into a PNG\n"
     "  help [COMMAND]            this text, or a command's options\n"
     "The plug-in is ../vst/tessivane.so beside this program (or ../lib/vst/ when installed);\n"
-    "--plugin PATH loads another. `tessivane COMMAND --help` lists a command's options.\n";
+    "--plugin PATH loads another. `tessivane COMMAND --help` lists a command's options.\n"
+    "No command replaces an existing file unless --force is given, and none ever replaces a\n"
+    "file it reads. Exit status: 0 done (also when a render clipped: a warning says so),\n"
+    "1 failed, 2 wrong command line, 3 refused to replace a file.\n";
 
 struct Command {
     const char* name;
@@ -48,10 +51,10 @@ const Command* findCommand(const std::string& name)
     return nullptr;
 }
 
-// Ctrl-C during a render: remove the temporary output, then die of the signal as usual.
+// Ctrl-C during a render: remove the temporary outputs, then die of the signal as usual.
 extern "C" void onInterrupt(int signal)
 {
-    AudioFileWriter::removeTemporaryOnSignal();
+    OutputFile::removeTemporariesOnSignal();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }

@@ -115,7 +115,7 @@ TEST_F(Analyze, MeasuresTheLoadedPluginsResponse)
     EXPECT_LT(iacc, 0.9);
 
     // Settings reach the capture: a longer decay time, and the text table.
-    const ToolRun longer = tool("analyze --rate 24000 --set \"Decay Time=0.3\"");
+    const ToolRun longer = tool("analyze --rate 24000 --set-normalized \"Decay Time=0.3\"");
     ASSERT_EQ(longer.status, 0) << longer.out;
     EXPECT_NE(longer.out.find("T30"), std::string::npos) << longer.out;
     EXPECT_NE(longer.out.find("Decay Time=0.3"), std::string::npos) << longer.out;

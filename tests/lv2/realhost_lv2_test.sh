@@ -72,7 +72,7 @@ done
 # The sound: what Ardour recorded is what the VST 2 build gives for program 5 with Mix at 0.5.
 expect 'RESULT: output differs from input: yes; signal after the input ended: yes'
 [ -s "$work/out.wav" ] || fail "Ardour wrote no recording"
-"$tool" render "$work/in.wav" "$work/vst.wav" --program "$program" --set 1=0.5 --quiet --plugin "$plugin" ||
+"$tool" render "$work/in.wav" "$work/vst.wav" --program "$program" --set-normalized 1=0.5 --quiet --plugin "$plugin" ||
     fail "tessivane render failed"
 frames=$(soxi -s "$work/out.wav")
 for channel in 1 2; do

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#ifndef TESSIVANE_PLUGIN_HAS_EDITOR
+#error "TESSIVANE_PLUGIN_HAS_EDITOR must say whether the built plug-in has its editor"
+#endif
 #ifndef TESSIVANE_PLUGIN_PATH
 #error "TESSIVANE_PLUGIN_PATH must name the built tessivane.so"
 #endif
@@ -113,7 +116,9 @@ TEST_F(PluginAllocationFailure, TheEntryAnswersNullAndNothingUnwinds)
             ++refusedAfterwards;
     }
     EXPECT_GT(failures, 0);
+#if TESSIVANE_PLUGIN_HAS_EDITOR
     EXPECT_GT(refusedAfterwards, 0) << "no allocation of the editor was reached";
+#endif
     EXPECT_LT(refusedAfterwards, failures) << "no allocation of the effect itself was reached";
     // A module loaded anew sounds as ever.
     library = load();

@@ -4,6 +4,7 @@
 
 #include "host/HostedEffect.h"
 #include "host/PluginLibrary.h"
+#include "vst2/KernelNameQuery.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,16 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#ifndef TESSIVANE_PLUGIN_HAS_EDITOR
+#error "TESSIVANE_PLUGIN_HAS_EDITOR must say whether the built plug-in has its editor"
+#endif
 #ifndef TESSIVANE_PLUGIN_PATH
 #error "TESSIVANE_PLUGIN_PATH must name the built tessivane.so"
 #endif
@@ -181,9 +186,15 @@ TEST_F(Plugin, RecordAfterTheEntry)
     EXPECT_EQ(e->numParams, 16);
     EXPECT_EQ(e->numInputs, 2);
     EXPECT_EQ(e->numOutputs, 2);
+#if TESSIVANE_PLUGIN_HAS_EDITOR
     // An editor, mono-capable and replacing; sound in stop (a reverb tail).
     EXPECT_EQ(e->flags, effFlagsHasEditor | effFlagsCanMono | effFlagsCanReplacing);
     EXPECT_EQ(e->flags, 0x19);
+#else
+    // Built without the editor toolkit: the same, without an editor.
+    EXPECT_EQ(e->flags, effFlagsCanMono | effFlagsCanReplacing);
+    EXPECT_EQ(e->flags, 0x18);
+#endif
     EXPECT_EQ(e->uniqueID, 0x5453564E); // 'TSVN', first character in the top byte
     EXPECT_EQ(e->version, 1);
     EXPECT_EQ(e->initialDelay, 0);
@@ -225,6 +236,27 @@ TEST_F(Plugin, NamesCategoryAndVersions)
     EXPECT_EQ(host->dispatch(effString2Parameter, 0, 0, const_cast<char*>("0.5")), 0);
     for (VstInt32 index : {0, 15, 16})
         EXPECT_TRUE(host->canBeAutomated(index)) << index;
+}
+
+// Our kernel-name query names the path that runs: the one TESSIVANE_SIMD names when every
+// processor has it, else one of the block kernel paths. ctest runs this once more with the
+// reference path named.
+TEST_F(Plugin, KernelNameQueryNamesThePathThatRuns)
+{
+    char name[kKernelNameBytes];
+    std::fill(std::begin(name), std::end(name), '\x7f');
+    ASSERT_EQ(host->dispatch(effVendorSpecific, kKernelNameIndex, kKernelNameValue, name), 1);
+    ASSERT_NE(std::find(std::begin(name), std::end(name), '\0'), std::end(name));
+    const std::string answer = name;
+    const char* named = std::getenv("TESSIVANE_SIMD");
+    if (named && (std::string(named) == "reference" || std::string(named) == "generic")) {
+        EXPECT_EQ(answer, named);
+    } else {
+        EXPECT_TRUE(answer == "generic" || answer == "avx2" || answer == "avx512") << answer;
+    }
+    // Another value, or no buffer, is not the query.
+    EXPECT_EQ(host->dispatch(effVendorSpecific, kKernelNameIndex, kKernelNameValue + 1, name), 0);
+    EXPECT_EQ(host->dispatch(effVendorSpecific, kKernelNameIndex, kKernelNameValue, nullptr), 0);
 }
 
 TEST_F(Plugin, CanDoAnswersOnlyTheTwoRoutingsAndNeverNo)

@@ -1,178 +1,9 @@
 // `tessivane` end to end, run as a subprocess with an argument vector.
-#include <gtest/gtest.h>
+#include "tests/tools/ToolFixture.h"
 
-#include <sndfile.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <csignal>
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
-#include <spawn.h>
-#include <sstream>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
-
-extern char** environ;
+using namespace tooltest;
 
 namespace {
-
-namespace fs = std::filesystem;
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Audio {
-    int channels = 0;
-    int rate = 0;
-    std::vector<float> samples; // interleaved
-
-    std::size_t frames() const { return channels ? samples.size() / static_cast<std::size_t>(channels) : 0; }
-    float at(std::size_t frame, int channel) const
-    {
-        return samples[frame * static_cast<std::size_t>(channels) + static_cast<std::size_t>(channel)];
-    }
-};
-
-Audio readAudio(const fs::path& path)
-{
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    EXPECT_NE(file, nullptr) << path << ": " << sf_strerror(nullptr);
-    Audio audio;
-    if (!file)
-        return audio;
-    audio.channels = info.channels;
-    audio.rate = info.samplerate;
-    audio.samples.resize(static_cast<std::size_t>(info.frames * info.channels));
-    EXPECT_EQ(sf_readf_float(file, audio.samples.data(), info.frames), info.frames);
-    sf_close(file);
-    return audio;
-}
-
-void writeAudio(const fs::path& path, const Audio& audio, int format)
-{
-    SF_INFO info{};
-    info.channels = audio.channels;
-    info.samplerate = audio.rate;
-    info.format = format;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << path << ": " << sf_strerror(nullptr);
-    ASSERT_EQ(sf_writef_float(file, audio.samples.data(), static_cast<sf_count_t>(audio.frames())),
-              static_cast<sf_count_t>(audio.frames()));
-    sf_close(file);
-}
-
-// A decaying tone with a click, `seconds` long: enough to excite the reverb.
-Audio testTone(int channels, int rate, double seconds)
-{
-    Audio audio{channels, rate, {}};
-    const auto frames = static_cast<std::size_t>(seconds * rate);
-    for (std::size_t i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(i) / rate;
-        for (int c = 0; c < channels; ++c) {
-            const double tone = std::sin(2 * M_PI * (330.0 + 110.0 * c) * t) * std::exp(-4.0 * t);
-            audio.samples.push_back(static_cast<float>(0.5 * tone + (i == 100 ? 0.4 : 0.0)));
-        }
-    }
-    return audio;
-}
-
-bool allFinite(const Audio& audio)
-{
-    return std::all_of(audio.samples.begin(), audio.samples.end(), [](float x) { return std::isfinite(x); });
-}
-
-double energy(const Audio& audio, std::size_t fromFrame, int channel)
-{
-    double sum = 0.0;
-    for (std::size_t i = fromFrame; i < audio.frames(); ++i)
-        sum += static_cast<double>(audio.at(i, channel)) * audio.at(i, channel);
-    return sum;
-}
-
-std::size_t countLines(const std::string& text)
-{
-    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-
-class ToolTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "tessivane-tool-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    // Starts the tool with `args`; stdout and stderr go to files, stdin is /dev/null.
-    pid_t start(const std::vector<std::string>& args)
-    {
-        std::vector<std::string> argv{TESSIVANE_TOOL_PATH};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> pointers;
-        for (std::string& arg : argv)
-            pointers.push_back(arg.data());
-        pointers.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, (dir / ".stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, (dir / ".stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = -1;
-        const int spawned = posix_spawn(&pid, TESSIVANE_TOOL_PATH, &actions, nullptr, pointers.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0) << "cannot start " << TESSIVANE_TOOL_PATH;
-        return spawned == 0 ? pid : -1;
-    }
-
-    ToolRun finish(pid_t pid)
-    {
-        ToolRun run;
-        if (pid < 0)
-            return run;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        run.out = readFile(dir / ".stdout");
-        run.err = readFile(dir / ".stderr");
-        fs::remove(dir / ".stdout");
-        fs::remove(dir / ".stderr");
-        return run;
-    }
-
-    ToolRun tool(const std::vector<std::string>& args) { return finish(start(args)); }
-
-    // The tail the effect reports at `rate` after the given choices, read from `info`.
-    long reportedTail(int rate, std::vector<std::string> choices = {})
-    {
-        choices.insert(choices.begin(), {"info", "--rate", std::to_string(rate)});
-        const ToolRun info = tool(choices);
-        EXPECT_EQ(info.status, 0) << info.err;
-        const auto at = info.out.find("\ntail ");
-        EXPECT_NE(at, std::string::npos) << info.out;
-        return at == std::string::npos ? -1 : std::strtol(info.out.c_str() + at + 6, nullptr, 10);
-    }
-
-    fs::path dir;
-};
 
 TEST_F(ToolTest, RendersAMonoFileToStereoWithTheTailAppended)
 {
@@ -210,7 +41,8 @@ TEST_F(ToolTest, ProgramAndSettingsChangeTheRenderOfAStereoFlac)
 
     const ToolRun first = tool({"render", in.string(), plain.string()});
     ASSERT_EQ(first.status, 0) << first.err;
-    const std::vector<std::string> choices = {"--program", "Cathedral", "--set", "Mix=0.9", "--set", "13=0.2"};
+    const std::vector<std::string> choices = {"--program", "Cathedral", "--set-normalized", "Mix=0.9",
+                                              "--set-normalized", "13=0.2"};
     std::vector<std::string> args = {"render", in.string(), chosen.string()};
     args.insert(args.end(), choices.begin(), choices.end());
     const ToolRun second = tool(args);
@@ -260,12 +92,12 @@ TEST_F(ToolTest, InfoShowsWhatAHostSees)
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string& out = run.out;
     for (const char* expected : {"Tessivane by Brassmarrow", "unique ID    TSVN", "inputs       2: \"Left In\", \"Right In\"",
-                                 "outputs      2: \"Left Out\", \"Right Out\"", "tail         43469 samples at 44100 Hz",
+                                 "outputs      2: \"Left Out\", \"Right Out\"", "tail         47313 samples at 48000 Hz",
                                  "parameters (16)", "\"   Mix   \"", "\"High Gain\"", "programs (16)",
                                  "    0  \"Atomic Club\"", "   15  \"Vocal Plate\""})
         EXPECT_NE(out.find(expected), std::string::npos) << "missing " << expected << " in\n" << out;
 
-    const ToolRun chosen = tool({"info", "--program", "3", "--set", "decay time=1"});
+    const ToolRun chosen = tool({"info", "--program", "3", "--set-normalized", "decay time=1"});
     ASSERT_EQ(chosen.status, 0) << chosen.err;
     EXPECT_NE(chosen.out.find("program      3 \"Ambience\""), std::string::npos) << chosen.out;
     EXPECT_NE(chosen.out.find("\"Decay Time\"   1.0000"), std::string::npos) << chosen.out;
@@ -312,16 +144,14 @@ TEST_F(ToolTest, ImpulseWritesTheResponseAndItsPlot)
     EXPECT_EQ(png.substr(1, 3), "PNG");
 }
 
-// Every bad input: one line on stderr, a non-zero status, and OUT as it was.
-TEST_F(ToolTest, BadInputsFailCleanlyAndLeaveTheOutputAlone)
+// Every bad input or choice: one line on stderr, a non-zero status, and no OUT. (What a command
+// may do to files that exist is the table of ToolFilesTest.)
+TEST_F(ToolTest, BadInputsFailCleanlyAndWriteNothing)
 {
     const fs::path good = dir / "good.wav", out = dir / "out.wav";
     writeAudio(good, testTone(1, 44100, 0.1), SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     writeAudio(dir / "three.wav", testTone(3, 44100, 0.1), SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     std::ofstream(dir / "junk.wav") << "not audio at all";
-    fs::create_symlink(good, dir / "link.wav");
-    fs::create_hard_link(good, dir / "hard.wav");
-    const std::string precious = "previous contents of OUT";
 
     struct Case {
         std::vector<std::string> args;
@@ -337,23 +167,26 @@ TEST_F(ToolTest, BadInputsFailCleanlyAndLeaveTheOutputAlone)
         {{"render", g, o, "--program", "16"}, "unknown program 16", 2},
         {{"render", g, o, "--program", "-1"}, "unknown program -1", 2},
         {{"render", g, o, "--program", "Bathroom"}, "unknown program \"Bathroom\"", 2},
-        {{"render", g, o, "--set", "Wetness=0.5"}, "unknown parameter \"Wetness\"", 2},
-        {{"render", g, o, "--set", "16=0.5"}, "unknown parameter 16", 2},
-        {{"render", g, o, "--set", "Mix=1.01"}, "outside 0..1", 2},
-        {{"render", g, o, "--set", "Mix=-0.1"}, "outside 0..1", 2},
-        {{"render", g, o, "--set", "Mix=half"}, "is not a number", 2},
+        {{"render", g, o, "--set-normalized", "Wetness=0.5"}, "unknown parameter \"Wetness\"", 2},
+        {{"render", g, o, "--set-normalized", "16=0.5"}, "unknown parameter 16", 2},
+        {{"render", g, o, "--set-normalized", "Mix=1.01"}, "outside 0..1", 2},
+        {{"render", g, o, "--set-normalized", "Mix=-0.1"}, "outside 0..1", 2},
+        {{"render", g, o, "--set-normalized", "Mix=half"}, "is not a number", 2},
+        {{"render", g, o, "--set-normalized", "Mix"}, "--set-normalized needs NAME=VALUE", 2},
         {{"render", g, o, "--set", "Mix"}, "--set needs NAME=VALUE", 2},
-        {{"render", g, o, "--format", "mp3"}, "unknown format \"mp3\"", 2},
+        {{"render", g, o, "--format", "mp4"}, "unknown format \"mp4\"", 2},
+        {{"render", g, o, "--format", "flac:float"}, "cannot write flac:float", 2},
+        {{"render", g, o, "--format", "wav:loud"}, "unknown encoding \"loud\"", 2},
+        {{"render", g, o, "--gain", "loud"}, "--gain needs a number of dB", 2},
+        {{"render", g, o, "--gain", "200"}, "--gain needs a number of dB", 2},
         {{"render", g, o, "--loud"}, "unknown option --loud", 2},
         {{"render", g, o, "--program"}, "--program needs a value", 2},
         {{"render", g, o, "extra.wav"}, "render needs [IN] OUT", 2},
         {{"render", g, o, "--plugin", d + "/junk.wav"}, "cannot load plug-in", 1},
-        {{"render", g, g}, "is the same file as the input", 1},
-        {{"render", g, d + "/link.wav"}, "is the same file as the input", 1},
-        {{"render", g, d + "/hard.wav"}, "is the same file as the input", 1},
-        {{"render", g, d + "/./good.wav"}, "is the same file as the input", 1},
         {{"render", g, d + "/no/such/folder/out.wav"}, "cannot write into " + d + "/no/such/folder", 1},
-        {{"info", "--set", "Output=2"}, "outside 0..1", 2},
+        {{"impulse", o, "--png", d + "/plot.jpg"}, "must end in .png", 2},
+        {{"impulse", o, "--json-file", o}, "are one file", 2},
+        {{"info", "--set-normalized", "Output=2"}, "outside 0..1", 2},
         {{"sing"}, "unknown command \"sing\"", 2},
     };
     for (const Case& c : cases) {
@@ -361,8 +194,6 @@ TEST_F(ToolTest, BadInputsFailCleanlyAndLeaveTheOutputAlone)
         for (const std::string& arg : c.args)
             line += arg + " ";
         SCOPED_TRACE(line);
-        // OUT holds a real file each time (for the same-file cases, OUT is an input and stays one).
-        std::ofstream(out) << precious;
         const std::string goodBefore = readFile(good);
 
         const ToolRun run = tool(c.args);
@@ -370,7 +201,7 @@ TEST_F(ToolTest, BadInputsFailCleanlyAndLeaveTheOutputAlone)
         EXPECT_EQ(countLines(run.err), 1u) << run.err;
         EXPECT_TRUE(run.err.starts_with("tessivane: ")) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        EXPECT_EQ(readFile(out), precious);
+        EXPECT_FALSE(fs::exists(out));
         EXPECT_EQ(readFile(good), goodBefore);
         for (const auto& entry : fs::directory_iterator(dir))
             EXPECT_FALSE(entry.path().filename().string().starts_with(".tessivane-"))
@@ -389,9 +220,22 @@ TEST_F(ToolTest, AnInterruptedRenderLeavesNoTraces)
     std::ofstream(out) << "previous";
 
     // All three bands: the slowest kernel, so the render is still running when the signal comes.
-    const pid_t pid = start({"render", in.string(), out.string(), "--set", "Low Band=1", "--set", "High Band=1"});
+    const pid_t pid = start({"render", in.string(), out.string(), "--force", "--set-normalized", "Low Band=1",
+                             "--set-normalized", "High Band=1"});
     ASSERT_GT(pid, 0);
-    usleep(300 * 1000);
+    // The signal goes once the render writes its temporary file.
+    const auto writing = [&] {
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().filename().string().starts_with(".tessivane-"))
+                return true;
+        return false;
+    };
+    int status = 0;
+    while (!writing()) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            GTEST_SKIP() << "the render finished before the signal came";
+        usleep(1000);
+    }
     kill(pid, SIGINT);
     const ToolRun run = finish(pid);
     if (run.status == 0)
@@ -414,7 +258,7 @@ TEST_F(ToolTest, RoutesSamplesExactlyThroughAPlugin)
     writeAudio(in, input, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
 
     const ToolRun run = tool({"--plugin", FAKE_PLUGIN_PATH, "render", in.string(), out.string(),
-                          "--set", "gain=0.5"});
+                          "--set-normalized", "gain=0.5"});
     ASSERT_EQ(run.status, 0) << run.err;
     const Audio output = readAudio(out);
     ASSERT_EQ(output.channels, 2);
@@ -444,7 +288,7 @@ TEST_F(ToolTest, SnapshotDrawsTheEditorAtTheChosenSettings)
     };
     const fs::path plain = dir / "plain.png", longer = dir / "longer.png", again = dir / "again.png";
     ASSERT_EQ(tool({"snapshot", plain.string()}).status, 0);
-    const ToolRun run = tool({"snapshot", longer.string(), "--program", "Cathedral", "--set", "decay time=0.95"});
+    const ToolRun run = tool({"snapshot", longer.string(), "--program", "Cathedral", "--set-normalized", "decay time=0.95"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("633 x 291"), std::string::npos) << run.out;
     ASSERT_EQ(tool({"snapshot", again.string()}).status, 0);

@@ -34,7 +34,7 @@ same_as_snapshot() { # screenshot, offset "+X+Y", what, values...
     local shot=$1 offset=$2 what=$3; shift 3
     local settings=() i=0 value
     for value in "$@"; do
-        settings+=(--set "$i=$value")
+        settings+=(--set-normalized "$i=$value")
         i=$((i + 1))
     done
     [ "$i" -eq 16 ] || fail "$what: $i values for the snapshot"

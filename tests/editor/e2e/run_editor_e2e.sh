@@ -210,7 +210,7 @@ read -ra final <<<"$(values)"
 [ "${final[$low_gain]}" = 0.899999976 ] || fail "the host set Low Gain to 0.9, the effect holds ${final[$low_gain]}"
 settings=()
 for i in $(seq 0 15); do
-    settings+=(--set "$i=${final[$i]}")
+    settings+=(--set-normalized "$i=${final[$i]}")
 done
 "$tool" --plugin "$plugin" snapshot "$work/expected.png" "${settings[@]}" >"$work/snapshot.log" 2>&1 ||
     fail "tessivane snapshot: $(cat "$work/snapshot.log")"
