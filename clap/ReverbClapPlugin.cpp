@@ -246,6 +246,7 @@ clap_process_status ReverbClapPlugin::process(const clap_process* block) noexcep
             break;
     }
 
+    // Both channels guarded: `&`, not `&&`.
     const bool quietOutput = guardOutput(output.data32[0], frames) & guardOutput(output.data32[1], frames);
     reportTail();
 
