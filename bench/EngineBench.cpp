@@ -1,6 +1,6 @@
-// Cost of the reverb engine: every kernel at a full-rate and a half-rate host rate, at two
-// qualities, in blocks of 32 and of 256 frames; the set-up work of a rate and a crossover
-// change; and the hand-over of changed settings at the start of a block.
+// Cost of the reverb engine: every band layout and form on every kernel path, at a full-rate and
+// a half-rate host rate, at two qualities, in blocks of 32 and of 256 frames; the set-up work of
+// a rate and a crossover change; and the hand-over of changed settings at the start of a block.
 
 #include "engine/ReverbEngine.h"
 
@@ -14,26 +14,26 @@
 
 namespace {
 
+using tessivane::BandLayout;
+using tessivane::EngineSettings;
 using tessivane::ReverbEngine;
-using Kernel = void (ReverbEngine::*)(const float*, const float*, float*, float*, int32_t) noexcept;
+using tessivane::SimdLevel;
 
 struct KernelEntry {
     const char* name;
-    Kernel kernel;
-    bool lowBand;
-    bool highBand;
-    bool replacing;
+    BandLayout bands;
+    bool accumulate;
 };
 
 constexpr std::array<KernelEntry, 8> kernels {{
-    {"processOneBand", &ReverbEngine::processOneBand, false, false, false},
-    {"processLowSplit", &ReverbEngine::processLowSplit, true, false, false},
-    {"processHighSplit", &ReverbEngine::processHighSplit, false, true, false},
-    {"processThreeBands", &ReverbEngine::processThreeBands, true, true, false},
-    {"processOneBandReplacing", &ReverbEngine::processOneBandReplacing, false, false, true},
-    {"processLowSplitReplacing", &ReverbEngine::processLowSplitReplacing, true, false, true},
-    {"processHighSplitReplacing", &ReverbEngine::processHighSplitReplacing, false, true, true},
-    {"processThreeBandsReplacing", &ReverbEngine::processThreeBandsReplacing, true, true, true},
+    {"oneBand/accumulate", BandLayout::one, true},
+    {"lowSplit/accumulate", BandLayout::lowSplit, true},
+    {"highSplit/accumulate", BandLayout::highSplit, true},
+    {"threeBands/accumulate", BandLayout::three, true},
+    {"oneBand/replace", BandLayout::one, false},
+    {"lowSplit/replace", BandLayout::lowSplit, false},
+    {"highSplit/replace", BandLayout::highSplit, false},
+    {"threeBands/replace", BandLayout::three, false},
 }};
 
 constexpr std::array<int32_t, 2> blockSizes {32, 256};
@@ -42,26 +42,33 @@ constexpr std::array<float, 2> hostRates {44100.0f, 96000.0f};  // full rate, ha
 constexpr std::array<float, 2> qualities {0.25f, 1.0f};          // 21 and 44 taps per tank
 
 // The settings of program 0 in engineering units, with the given rate, quality and bands.
-std::unique_ptr<ReverbEngine> makeEngine(float hostRate, float quality, bool lowBand, bool highBand)
+EngineSettings programZero(float hostRate, float quality, BandLayout bands)
+{
+    EngineSettings s;
+    s.hostRate = hostRate;
+    s.wetGain = 0.25f;
+    s.dryGain = 0.5f;
+    s.decayTime = 2500.0f;
+    s.decayLow = 1.3f;
+    s.decayHigh = 0.6f;
+    s.predelay = 12.0f;
+    s.quality = quality;
+    s.density = 0.6f;
+    s.lowCrossover = 400.0f;
+    s.highCrossover = 5000.0f;
+    s.lowFreq = 120.0f;
+    s.lowGain = -3.0f;
+    s.highFreq = 7000.0f;
+    s.highGain = -6.0f;
+    s.bands = bands;
+    return s;
+}
+
+std::unique_ptr<ReverbEngine> makeEngine(const EngineSettings& s, SimdLevel level)
 {
     auto e = std::make_unique<ReverbEngine>();
-    e->setWetGain(0.25f);
-    e->setDryGain(0.5f);
-    e->setSampleRate(hostRate);
-    e->setDecayTime(2500.0f);
-    e->setDecayLow(1.3f);
-    e->setDecayHigh(0.6f);
-    e->setPredelay(12.0f);
-    e->setQuality(quality);
-    e->setDensity(0.6f);
-    e->setLowCrossover(400.0f);
-    e->setHighCrossover(5000.0f);
-    e->setLowFreq(120.0f);
-    e->setLowGain(-3.0f);
-    e->setHighFreq(7000.0f);
-    e->setHighGain(-6.0f);
-    e->setLowBand(lowBand);
-    e->setHighBand(highBand);
+    e->setSimdLevel(level);
+    e->configure(s);
     e->reset();
     return e;
 }
@@ -76,19 +83,19 @@ std::vector<float> noise(uint32_t seed)
     return v;
 }
 
-void runKernel(benchmark::State& state, KernelEntry k, float hostRate, float quality, int32_t block)
+void runKernel(benchmark::State& state, KernelEntry k, SimdLevel level, float hostRate, float quality, int32_t block)
 {
-    auto e = makeEngine(hostRate, quality, k.lowBand, k.highBand);
+    auto e = makeEngine(programZero(hostRate, quality, k.bands), level);
     const std::vector<float> inL = noise(1), inR = noise(2);
     std::vector<float> outL(blockFrames, 0.0f), outR(blockFrames, 0.0f);
     for (auto _ : state) {
-        if (!k.replacing) {
+        if (k.accumulate) {
             // Keep the accumulated outputs bounded; the cost is small beside the kernel's.
             std::fill(outL.begin(), outL.end(), 0.0f);
             std::fill(outR.begin(), outR.end(), 0.0f);
         }
         for (int32_t at = 0; at < blockFrames; at += block)
-            ((*e).*k.kernel)(inL.data() + at, inR.data() + at, outL.data() + at, outR.data() + at, block);
+            e->process(inL.data() + at, inR.data() + at, outL.data() + at, outR.data() + at, block, k.accumulate);
         benchmark::DoNotOptimize(outL.data());
         benchmark::DoNotOptimize(outR.data());
         benchmark::ClobberMemory();
@@ -99,113 +106,79 @@ void runKernel(benchmark::State& state, KernelEntry k, float hostRate, float qua
     state.counters["realtime_factor"] = benchmark::Counter(frames / hostRate, benchmark::Counter::kIsRate);
 }
 
-void setSampleRate(benchmark::State& state)
+// Set-up between blocks: configure with settings that alternate between two sets.
+template <class Change>
+void alternate(benchmark::State& state, Change change)
 {
-    auto e = makeEngine(44100.0f, 0.4f, true, true);
-    e->setSampleRate(48000.0f);  // buffers grow once, here
-    bool high = false;
+    const EngineSettings base = programZero(44100.0f, 0.4f, BandLayout::three);
+    auto e = makeEngine(base, tessivane::bestSimdLevel());
+    EngineSettings flipped = base;
+    change(flipped);
+    e->configure(flipped);  // buffers grow once, here
+    bool flip = false;
     for (auto _ : state) {
-        e->setSampleRate(high ? 48000.0f : 44100.0f);
-        high = !high;
+        e->configure(flip ? flipped : base);
+        flip = !flip;
         benchmark::ClobberMemory();
     }
 }
 
-void lowCrossoverChange(benchmark::State& state)
+// The hand-over at a block start: the settings owner configures the engine with what changed
+// since the last block, then the block runs. Measured here as the configure call plus a block of
+// one frame, alternating between two full sets of settings (a program change: every part has
+// work) or changing one setting only.
+template <class Change>
+void blockStart(benchmark::State& state, Change change)
 {
-    auto e = makeEngine(44100.0f, 0.4f, true, true);
-    bool up = false;
-    for (auto _ : state) {
-        e->setLowCrossover(up ? 800.0f : 400.0f);
-        up = !up;
-        benchmark::ClobberMemory();
-    }
-}
-
-void highCrossoverChange(benchmark::State& state)
-{
-    auto e = makeEngine(44100.0f, 0.4f, true, true);
-    bool up = false;
-    for (auto _ : state) {
-        e->setHighCrossover(up ? 6000.0f : 5000.0f);
-        up = !up;
-        benchmark::ClobberMemory();
-    }
-}
-
-// The hand-over at a block start: the effect's owner calls the setters of every value that
-// changed since the last block, then the kernel adopts the new taps and coefficients. Measured
-// here as those setter calls plus a kernel call of one frame, alternating between two full sets
-// of settings (a program change: every setter has work) or changing one setting only.
-struct Settings {
-    float decayTime, decayLow, decayHigh, predelay, quality, density, lowCrossover, highCrossover;
-    float lowFreq, lowGain, highFreq, highGain;
-};
-constexpr Settings settingsA {2500.0f, 1.3f, 0.6f, 12.0f, 1.0f, 0.6f, 400.0f, 5000.0f, 120.0f, -3.0f, 7000.0f, -6.0f};
-constexpr Settings settingsB {800.0f, 0.7f, 1.4f, 40.0f, 0.7f, 0.3f, 900.0f, 8000.0f, 300.0f, 4.0f, 4000.0f, 2.0f};
-
-void applySettings(ReverbEngine& e, const Settings& s)
-{
-    e.setWetGain(0.25f);
-    e.setDryGain(0.5f);
-    e.setDecayTime(s.decayTime);
-    e.setDecayLow(s.decayLow);
-    e.setDecayHigh(s.decayHigh);
-    e.setPredelay(s.predelay);
-    e.setQuality(s.quality);
-    e.setDensity(s.density);
-    e.setLowCrossover(s.lowCrossover);
-    e.setHighCrossover(s.highCrossover);
-    e.setLowFreq(s.lowFreq);
-    e.setLowGain(s.lowGain);
-    e.setHighFreq(s.highFreq);
-    e.setHighGain(s.highGain);
-}
-
-void blockStartEverySetting(benchmark::State& state)
-{
-    auto e = makeEngine(44100.0f, 1.0f, true, true);
+    const EngineSettings base = programZero(44100.0f, 1.0f, BandLayout::three);
+    auto e = makeEngine(base, tessivane::bestSimdLevel());
+    EngineSettings other = base;
+    change(other);
     const std::vector<float> in = noise(1);
     std::vector<float> out(blockFrames);
     bool flip = false;
     for (auto _ : state) {
-        applySettings(*e, flip ? settingsB : settingsA);
+        e->configure(flip ? other : base);
         flip = !flip;
-        e->processThreeBandsReplacing(in.data(), in.data(), out.data(), out.data(), 1);
+        e->process(in.data(), in.data(), out.data(), out.data(), 1, false);
         benchmark::ClobberMemory();
     }
 }
 
-template <class Set>
-void blockStartOneSetting(benchmark::State& state, Set set)
-{
-    auto e = makeEngine(44100.0f, 1.0f, true, true);
-    const std::vector<float> in = noise(1);
-    std::vector<float> out(blockFrames);
-    bool flip = false;
-    for (auto _ : state) {
-        set(*e, flip);
-        flip = !flip;
-        e->processThreeBandsReplacing(in.data(), in.data(), out.data(), out.data(), 1);
-        benchmark::ClobberMemory();
-    }
-}
+using Change = void (*)(EngineSettings&);
 
-void registerBlockStart()
+void registerSetUp()
 {
-    benchmark::RegisterBenchmark("blockStart/everySetting", blockStartEverySetting);
-    benchmark::RegisterBenchmark("blockStart/noChange", blockStartOneSetting<void (*)(ReverbEngine&, bool)>,
-                                 [](ReverbEngine&, bool) {});
-    benchmark::RegisterBenchmark("blockStart/decayTime", blockStartOneSetting<void (*)(ReverbEngine&, bool)>,
-                                 [](ReverbEngine& e, bool f) { e.setDecayTime(f ? 800.0f : 2500.0f); });
-    benchmark::RegisterBenchmark("blockStart/quality", blockStartOneSetting<void (*)(ReverbEngine&, bool)>,
-                                 [](ReverbEngine& e, bool f) { e.setQuality(f ? 0.7f : 1.0f); });
-    benchmark::RegisterBenchmark("blockStart/lowCrossover", blockStartOneSetting<void (*)(ReverbEngine&, bool)>,
-                                 [](ReverbEngine& e, bool f) { e.setLowCrossover(f ? 900.0f : 400.0f); });
-    benchmark::RegisterBenchmark("blockStart/highCrossover", blockStartOneSetting<void (*)(ReverbEngine&, bool)>,
-                                 [](ReverbEngine& e, bool f) { e.setHighCrossover(f ? 8000.0f : 5000.0f); });
-    benchmark::RegisterBenchmark("blockStart/lowGain", blockStartOneSetting<void (*)(ReverbEngine&, bool)>,
-                                 [](ReverbEngine& e, bool f) { e.setLowGain(f ? 4.0f : -3.0f); });
+    benchmark::RegisterBenchmark("configure/rate:44100<->48000", alternate<Change>,
+                                 [](EngineSettings& s) { s.hostRate = 48000.0f; });
+    benchmark::RegisterBenchmark("configure/lowCrossover", alternate<Change>,
+                                 [](EngineSettings& s) { s.lowCrossover = 800.0f; });
+    benchmark::RegisterBenchmark("configure/highCrossover", alternate<Change>,
+                                 [](EngineSettings& s) { s.highCrossover = 6000.0f; });
+
+    benchmark::RegisterBenchmark("blockStart/everySetting", blockStart<Change>, [](EngineSettings& s) {
+        s.decayTime = 800.0f;
+        s.decayLow = 0.7f;
+        s.decayHigh = 1.4f;
+        s.predelay = 40.0f;
+        s.quality = 0.7f;
+        s.density = 0.3f;
+        s.lowCrossover = 900.0f;
+        s.highCrossover = 8000.0f;
+        s.lowFreq = 300.0f;
+        s.lowGain = 4.0f;
+        s.highFreq = 4000.0f;
+        s.highGain = 2.0f;
+    });
+    benchmark::RegisterBenchmark("blockStart/noChange", blockStart<Change>, [](EngineSettings&) {});
+    benchmark::RegisterBenchmark("blockStart/decayTime", blockStart<Change>,
+                                 [](EngineSettings& s) { s.decayTime = 800.0f; });
+    benchmark::RegisterBenchmark("blockStart/quality", blockStart<Change>, [](EngineSettings& s) { s.quality = 0.7f; });
+    benchmark::RegisterBenchmark("blockStart/lowCrossover", blockStart<Change>,
+                                 [](EngineSettings& s) { s.lowCrossover = 900.0f; });
+    benchmark::RegisterBenchmark("blockStart/highCrossover", blockStart<Change>,
+                                 [](EngineSettings& s) { s.highCrossover = 8000.0f; });
+    benchmark::RegisterBenchmark("blockStart/lowGain", blockStart<Change>, [](EngineSettings& s) { s.lowGain = 4.0f; });
 }
 
 }  // namespace
@@ -213,18 +186,20 @@ void registerBlockStart()
 int main(int argc, char** argv)
 {
     for (const KernelEntry& k : kernels)
-        for (float rate : hostRates)
-            for (float quality : qualities)
-                for (int32_t block : blockSizes) {
-                    const std::string name = std::string(k.name) + "/rate:" + std::to_string(static_cast<int>(rate))
-                                           + "/quality:" + (quality == 1.0f ? "1.00" : "0.25")
-                                           + "/block:" + std::to_string(block);
-                    benchmark::RegisterBenchmark(name.c_str(), runKernel, k, rate, quality, block);
-                }
-    benchmark::RegisterBenchmark("setSampleRate/44100<->48000", setSampleRate);
-    benchmark::RegisterBenchmark("setLowCrossover/44100", lowCrossoverChange);
-    benchmark::RegisterBenchmark("setHighCrossover/44100", highCrossoverChange);
-    registerBlockStart();
+        for (SimdLevel level : tessivane::allSimdLevels) {
+            if (!tessivane::simdLevelSupported(level))
+                continue;
+            for (float rate : hostRates)
+                for (float quality : qualities)
+                    for (int32_t block : blockSizes) {
+                        const std::string name = std::string(k.name) + "/" + tessivane::simdLevelName(level)
+                                               + "/rate:" + std::to_string(static_cast<int>(rate))
+                                               + "/quality:" + (quality == 1.0f ? "1.00" : "0.25")
+                                               + "/block:" + std::to_string(block);
+                        benchmark::RegisterBenchmark(name.c_str(), runKernel, k, level, rate, quality, block);
+                    }
+        }
+    registerSetUp();
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

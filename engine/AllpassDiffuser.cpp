@@ -25,64 +25,54 @@ AllpassDiffuser::AllpassDiffuser()
 
 void AllpassDiffuser::setRate(float newRate)
 {
-    if (newRate == rate)
+    if (newRate == currentRate)
         return;
     // Grows first: a failed allocation leaves the diffuser at its old rate.
     const float margined = static_cast<float>(static_cast<double>(newRate) * rateMargin);
     buffer.ensureCapacity(msToSamples(totalDelayMs, margined));
-    rate = newRate;
+    currentRate = newRate;
     write.attach(buffer);
     placeTaps();
-    // Not overlapping processing: place the cursors at once.
-    for (int32_t k = 0; k < stageCount; ++k) {
-        const int32_t d = tapDelays[k].load(std::memory_order_relaxed);
-        stageTaps[k].placeAfter(write, clampDelay(d));
-        placedDelays[k] = d;
-        activeGains[k] = gains[k].load(std::memory_order_relaxed);
-    }
-    adoptedVersion = published.load(std::memory_order_relaxed);
-    measureRun();
+    computeGains();
 }
 
 void AllpassDiffuser::setTimeConstant(float T)
 {
-    if (T == timeConstant)
+    if (T == constant)
         return;
-    timeConstant = T;
-    placeTaps();
+    constant = T;
+    computeGains();
 }
 
-void AllpassDiffuser::placeTaps()
+void AllpassDiffuser::placeTaps() noexcept
 {
     // Each stage's delay is rounded up on its own; the taps sit at their cumulative sums.
     int32_t offset = 0;
-    for (int32_t k = 0; k < stageCount; ++k) {
-        offset += msToSamples(stageDelaysMs[k], rate);
-        tapDelays[k].store(clampDelay(offset), std::memory_order_relaxed);
+    for (int32_t k = 0; k < diffuserStages; ++k) {
+        offset += msToSamples(stageDelaysMs[k], currentRate);
+        distances[k] = clampDelay(offset);
+        stageTaps[k].placeAfter(write, distances[k]);
     }
-
-    std::array<double, stageCount> g {};
-    for (int32_t k = 0; k < stageCount; ++k)
-        g[k] = std::min(decayGain(stageDelaysMs[k], timeConstant), maxStageGain);
-    for (int32_t k = 0; k < 3; ++k)
-        if (timeConstant < stageOffBelowMs[k])
-            g[3 + k] = 0.0;
-    for (int32_t k = 0; k < stageCount; ++k)
-        gains[k].store(static_cast<float>(g[k]), std::memory_order_relaxed);
-    published.fetch_add(1, std::memory_order_release);
-}
-
-void AllpassDiffuser::measureRun() noexcept
-{
     // The shortest stage, and the room the ring leaves after the last one.
     int32_t run = buffer.size;
     int32_t before = 0;
-    for (int32_t k = 0; k < stageCount; ++k) {
-        const int32_t at = clampDelay(placedDelays[k]);
-        run = std::min(run, at - before);
-        before = at;
+    for (int32_t k = 0; k < diffuserStages; ++k) {
+        run = std::min(run, distances[k] - before);
+        before = distances[k];
     }
-    runLimit = std::max(1, std::min(run, buffer.size - before));
+    longestRun = std::max(1, std::min(run, buffer.size - before));
+}
+
+void AllpassDiffuser::computeGains() noexcept
+{
+    std::array<double, diffuserStages> g {};
+    for (int32_t k = 0; k < diffuserStages; ++k)
+        g[k] = std::min(decayGain(stageDelaysMs[k], constant), maxStageGain);
+    for (int32_t k = 0; k < 3; ++k)
+        if (constant < stageOffBelowMs[k])
+            g[3 + k] = 0.0;
+    for (int32_t k = 0; k < diffuserStages; ++k)
+        gains[k] = static_cast<float>(g[k]);
 }
 
 }  // namespace tessivane

@@ -3,58 +3,40 @@
 #include "engine/DelayBuffer.h"
 #include "engine/DelayCursor.h"
 #include "engine/Denormal.h"
+#include "engine/EngineLimits.h"
+#include "engine/EngineProbe.h"
+#include "engine/EngineView.h"
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 
 namespace tessivane {
 
-/// Six allpass stages in series sharing one buffer. setRate may allocate and must not overlap
-/// processing; setTimeConstant may. process and syncTaps never allocate.
+/// Six allpass stages in series sharing one buffer. setRate may allocate; setTimeConstant,
+/// process and clear never do. [one thread at a time]
 class AllpassDiffuser {
 public:
-    static constexpr int32_t stageCount = 6;
     /// Stage delays, ms.
-    static constexpr std::array<double, stageCount> stageDelaysMs {3.6, 4.77, 9.31, 12.7, 14.9, 17.44};
+    static constexpr std::array<double, diffuserStages> stageDelaysMs {3.6, 4.77, 9.31, 12.7, 14.9, 17.44};
     /// Sum of the stage delays, ms: the buffer's length.
     static constexpr double totalDelayMs = 62.72;
 
     AllpassDiffuser();
 
-    /// [parameter thread; not while processing]
+    /// Places the stages for `rate` Hz. A failed allocation (std::bad_alloc) leaves the diffuser
+    /// at its old rate.
     void setRate(float rate);
     /// Time constant T, ms: stage gains follow a 60 dB decay in T, at most 0.8, and the last
-    /// stages are off for short T. [parameter thread]
+    /// stages are off for short T.
     void setTimeConstant(float T);
 
-    /// Adopts the published gains and re-places the stage taps whose published delays changed
-    /// since the last call; nothing when nothing was published since. [audio thread, at a block
-    /// boundary]
-    void syncTaps() noexcept
-    {
-        const uint32_t version = published.load(std::memory_order_acquire);
-        if (version == adoptedVersion)
-            return;
-        adoptedVersion = version;
-        for (int32_t k = 0; k < stageCount; ++k) {
-            activeGains[k] = gains[k].load(std::memory_order_relaxed);
-            const int32_t d = tapDelays[k].load(std::memory_order_relaxed);
-            if (d != placedDelays[k]) {
-                stageTaps[k].placeAfter(write, clampDelay(d));
-                placedDelays[k] = d;
-            }
-        }
-        measureRun();
-    }
-
-    /// One sample through the six stages. [audio thread]
+    /// One sample through the six stages. [audio-thread]
     float process(float x) noexcept
     {
         float u = x;
         DelayCursor* store = &write;
-        for (int32_t k = 0; k < stageCount; ++k) {
-            const double g = activeGains[k];
+        for (int32_t k = 0; k < diffuserStages; ++k) {
+            const double g = gains[k];
             const double d = stageTaps[k].read();
             const float v = guardDenormal(d - g * u);
             store->write(static_cast<float>(u + g * v));
@@ -67,42 +49,54 @@ public:
         return u;
     }
 
-    /// The six stage gains as last adopted. [audio thread]
-    const float* adoptedGains() const noexcept { return activeGains.data(); }
-    /// Longest run of samples a block kernel may take in one go: within it no stage reads what
-    /// the run itself stores.
-    int32_t longestRun() const noexcept { return runLimit; }
+    float rate() const noexcept { return currentRate; }
+    float timeConstant() const noexcept { return constant; }
+    /// The gain of stage k (0..5).
+    float stageGain(int32_t k) const noexcept { return gains[static_cast<std::size_t>(k)]; }
+    /// Distance of stage k's tap from the write position, samples: the cumulative sum of the
+    /// stage delays, each rounded up on its own.
+    int32_t tapDistance(int32_t k) const noexcept { return distances[static_cast<std::size_t>(k)]; }
 
-    /// Erases the history. [not while processing]
-    void clear() noexcept { buffer.clear(); }
+    /// Erases the history.
+    void clear() noexcept { buffer.clearIfWritten(); }
 
-    DelayBuffer buffer;
-    DelayCursor write;
-    std::array<DelayCursor, stageCount> stageTaps;
-    float rate = 0.0f;
-    float timeConstant = 100.0f;
-    // Written by the set-up while the kernel may run. Relaxed suffices: every gain and delay is
-    // a self-contained value, and syncTaps compares each delay with the one it placed, so a
-    // value that arrives late is adopted at the next block.
-    std::array<std::atomic<float>, stageCount> gains {};
-    /// Distance of stage tap k from `write`, samples (cumulative sums of the stage delays).
-    std::array<std::atomic<int32_t>, stageCount> tapDelays {};
-    // Counts the sets placeTaps published; released after the set, acquired by syncTaps.
-    std::atomic<uint32_t> published {0};
+    /// The block kernels' view, and the positions they leave. [audio-thread]
+    DiffuserView kernelView() noexcept
+    {
+        DiffuserView v {{buffer.data, buffer.size}, write.position, {}, gains.data(), longestRun};
+        for (int32_t k = 0; k < diffuserStages; ++k)
+            v.taps[k] = stageTaps[static_cast<std::size_t>(k)].position;
+        return v;
+    }
+    void adopt(const DiffuserView& v) noexcept
+    {
+        write.position = v.write;
+        for (int32_t k = 0; k < diffuserStages; ++k)
+            stageTaps[static_cast<std::size_t>(k)].position = v.taps[k];
+        // The kernels store without the cursors.
+        buffer.markWritten();
+    }
 
 private:
-    void placeTaps();
-    void measureRun() noexcept;
+    friend struct EngineProbe;
+
+    void placeTaps() noexcept;
+    void computeGains() noexcept;
     int32_t clampDelay(int32_t d) const noexcept
     {
         return d < 0 ? 0 : (d > buffer.size - 1 ? buffer.size - 1 : d);
     }
 
-    // Audio thread: what syncTaps adopted last.
-    std::array<int32_t, stageCount> placedDelays {};
-    std::array<float, stageCount> activeGains {};
-    uint32_t adoptedVersion = ~0u;
-    int32_t runLimit = 1;
+    DelayBuffer buffer;
+    DelayCursor write;
+    std::array<DelayCursor, diffuserStages> stageTaps;
+    float currentRate = 0.0f;
+    float constant = 100.0f;
+    std::array<float, diffuserStages> gains {};
+    std::array<int32_t, diffuserStages> distances {};
+    // Longest run a block kernel may take in one go: within it no stage reads what the run
+    // itself stores.
+    int32_t longestRun = 1;
 };
 
 }  // namespace tessivane

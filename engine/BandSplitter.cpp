@@ -9,9 +9,9 @@ BandSplitter::BandSplitter()
 
 void BandSplitter::setRate(float r)
 {
-    if (r == rate)
+    if (r == currentRate)
         return;
-    const float old = rate;
+    const float old = currentRate;
     try {
         adoptRate(r);
     } catch (...) {
@@ -24,7 +24,7 @@ void BandSplitter::setRate(float r)
 
 void BandSplitter::adoptRate(float r)
 {
-    rate = r;
+    currentRate = r;
     highPass.setRate(r);
     lowPass.setRate(r);
     inputDelay.setDelay(lowPass.latency());
@@ -34,14 +34,14 @@ void BandSplitter::adoptRate(float r)
 
 void BandSplitter::setLowCrossover(float hz)
 {
-    lowCrossover = hz;
+    lowHz = hz;
     lowPass.designLowPass(hz, crossoverWidth);
     inputDelay.setDelay(lowPass.latency());
 }
 
 void BandSplitter::setHighCrossover(float hz)
 {
-    highCrossover = hz;
+    highHz = hz;
     highPass.designHighPass(hz, crossoverWidth);
     lowBandDelay.setDelay(highPass.latency());
     restDelay.setDelay(highPass.latency());

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/BandLayout.h"
 #include "engine/CompensationDelay.h"
 #include "engine/DirectFirFilter.h"
+#include "engine/EngineProbe.h"
+#include "engine/EngineView.h"
 #include "engine/FastFirFilter.h"
 
 #include <cstdint>
@@ -27,11 +30,8 @@ struct ThreeBands {
 
 /// Linear-phase band split of the reverb input: an FFT low-pass at the low crossover, a direct
 /// high-pass at the high crossover, the mid band by subtraction and three delays to align the
-/// bands. setRate may allocate and must not overlap the split operations. The crossover setters
-/// may run while they do: at an unchanged rate they only rewrite filter taps, each value whole,
-/// and keep every latency and delay. The one exception is the first setHighCrossover after
-/// construction, which turns highPass from its initial low-pass into the high-pass and so
-/// changes its latency; the engine's owner calls it before processing starts.
+/// bands. setRate may allocate; the crossover setters allocate nothing (at a fixed rate they
+/// keep every latency and delay), nor do the split operations. [one thread at a time]
 class BandSplitter {
 public:
     /// Width of both crossover transitions, octaves.
@@ -40,38 +40,43 @@ public:
     BandSplitter();
 
     /// A failed allocation (std::bad_alloc) leaves the splitter at its old rate.
-    /// [parameter thread; not while processing]
     void setRate(float rate);
-    /// [parameter thread]
     void setLowCrossover(float hz);
-    /// [parameter thread]
     void setHighCrossover(float hz);
+    /// Which splits are on: they decide the latency.
+    void setSplits(bool low, bool high) noexcept
+    {
+        lowOn = low;
+        highOn = high;
+    }
 
-    /// Delay of the bands behind the input for the splits that are on, samples at rate.
-    /// [parameter thread]
+    /// Delay of the bands behind the input for the splits that are on, samples at the rate.
     int32_t latency() const noexcept
     {
         return (lowOn ? lowPass.latency() : 0) + (highOn ? highPass.latency() : 0);
     }
+    float rate() const noexcept { return currentRate; }
+    float lowCrossover() const noexcept { return lowHz; }
+    float highCrossover() const noexcept { return highHz; }
 
-    /// Erases the history of both filters and the three delays. [not while processing]
+    /// Erases the history of both filters and the three delays.
     void clear() noexcept;
 
-    /// [audio thread]
+    /// [audio-thread]
     LowSplitBands splitLow(float x) noexcept
     {
         const float low = lowPass.process(x);
         return {low, inputDelay.push(x) - low};
     }
 
-    /// [audio thread]
+    /// [audio-thread]
     HighSplitBands splitHigh(float x) noexcept
     {
         const float high = highPass.process(x);
         return {restDelay.push(x) - high, high};
     }
 
-    /// [audio thread]
+    /// [audio-thread]
     ThreeBands splitThree(float x) noexcept
     {
         const float l = lowPass.process(x);
@@ -82,21 +87,52 @@ public:
         return {low, mid, high};
     }
 
+    /// The block kernels' views of the parts that `bands` runs, and what those parts are left
+    /// with after `samples` samples. [audio-thread]
+    template <BandLayout bands>
+    void fillView(EngineView& v) noexcept
+    {
+        if constexpr (splitsLow(bands)) {
+            v.lowPass = lowPass.kernelView();
+            v.inputDelay = inputDelay.kernelView();
+        }
+        if constexpr (splitsHigh(bands)) {
+            v.highPass = highPass.kernelView();
+            v.restDelay = restDelay.kernelView();
+        }
+        if constexpr (bands == BandLayout::three)
+            v.lowBandDelay = lowBandDelay.kernelView();
+    }
+    template <BandLayout bands>
+    void adopt(const EngineView& v, int32_t samples) noexcept
+    {
+        if constexpr (splitsLow(bands)) {
+            lowPass.adopt(v.lowPass);
+            inputDelay.advance(samples);
+        }
+        if constexpr (splitsHigh(bands)) {
+            highPass.adopt(v.highPass);
+            restDelay.advance(samples);
+        }
+        if constexpr (bands == BandLayout::three)
+            lowBandDelay.advance(samples);
+    }
+
+private:
+    friend struct EngineProbe;
+
+    void adoptRate(float rate);
+
     FastFirFilter lowPass;
     DirectFirFilter highPass;
     CompensationDelay inputDelay;   // latency of lowPass
     CompensationDelay lowBandDelay; // latency of highPass
     CompensationDelay restDelay;    // latency of highPass
-    float rate = 0.0f;
-    float lowCrossover = 2000.0f;
-    float highCrossover = 5000.0f;
-    // Written by the band setters and read by latency(), both on the parameter thread; the
-    // kernels do not read them (the effect picks the kernel from its own switch values).
+    float currentRate = 0.0f;
+    float lowHz = 2000.0f;
+    float highHz = 5000.0f;
     bool lowOn = false;
     bool highOn = false;
-
-private:
-    void adoptRate(float rate);
 };
 
 } // namespace tessivane

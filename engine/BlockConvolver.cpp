@@ -1,25 +1,8 @@
 #include "engine/BlockConvolver.h"
 
-#include "engine/FirDesign.h"
-
 #include <algorithm>
-#include <atomic>
 
 namespace tessivane {
-
-namespace {
-
-float loadRelaxed(float& value) noexcept
-{
-    return std::atomic_ref<float>(value).load(std::memory_order_relaxed);
-}
-
-void storeRelaxed(float& value, float v) noexcept
-{
-    std::atomic_ref<float>(value).store(v, std::memory_order_relaxed);
-}
-
-} // namespace
 
 BlockConvolver::BlockConvolver()
 {
@@ -27,29 +10,28 @@ BlockConvolver::BlockConvolver()
     resetPositions();
 }
 
-void BlockConvolver::allocate(int32_t floats)
+void BlockConvolver::allocate(int32_t n)
 {
     // All four first, then swapped in: a failed allocation leaves the old arrays in place.
     // Value-initialised: all four start at zero.
-    auto spectrum = std::make_unique<float[]>(floats);
-    auto work = std::make_unique<float[]>(floats);
-    auto a = std::make_unique<float[]>(floats);
-    auto b = std::make_unique<float[]>(floats);
+    auto spectrum = std::make_unique<float[]>(n);
+    auto work = std::make_unique<float[]>(n);
+    auto a = std::make_unique<float[]>(n);
+    auto b = std::make_unique<float[]>(n);
     kernelSpectrum = std::move(spectrum);
     scratch = std::move(work);
     bufferA = std::move(a);
     bufferB = std::move(b);
-    capacity = floats;
+    floats = n;
 }
 
 void BlockConvolver::resetPositions() noexcept
 {
-    const int32_t b = blockSize;
-    endA = bufferA.get() + 2 * b - 1;
-    endB = bufferB.get() + 2 * b - 1;
+    endA = bufferA.get() + 2 * block - 1;
+    endB = bufferB.get() + 2 * block - 1;
     inputPos = bufferA.get();
-    inputEnd = bufferA.get() + b - 1;
-    readA = bufferA.get() + b;
+    inputEnd = bufferA.get() + block - 1;
+    readA = bufferA.get() + block;
     readB = bufferB.get();
 }
 
@@ -60,17 +42,16 @@ void BlockConvolver::setKernel(const float* taps, int32_t n)
     while (b < n - 1)
         b *= 2;
 
-    if (2 * b > capacity) {
+    if (2 * b > floats) {
         allocate(2 * b);
-        blockSize = b;
+        block = b;
         resetPositions();
-    } else if (b != blockSize) {
-        blockSize = b;
+    } else if (b != block) {
+        block = b;
         resetPositions();
-        std::fill(bufferA.get(), bufferA.get() + capacity, 0.0f);
-        std::fill(bufferB.get(), bufferB.get() + capacity, 0.0f);
-        for (int32_t i = 0; i < capacity; ++i)
-            storeRelaxed(kernelSpectrum[i], 0.0f);
+        std::fill(bufferA.get(), bufferA.get() + floats, 0.0f);
+        std::fill(bufferB.get(), bufferB.get() + floats, 0.0f);
+        std::fill(kernelSpectrum.get(), kernelSpectrum.get() + floats, 0.0f);
     }
 
     // Place the kernel with its centre at B/2, transform, fold in the inverse's 1 / 2B.
@@ -81,40 +62,39 @@ void BlockConvolver::setKernel(const float* taps, int32_t n)
     fft.forward(scratch.get(), size);
     const float scale = 1.0f / static_cast<float>(size);
     for (int32_t i = 0; i < size; ++i)
-        storeRelaxed(kernelSpectrum[i], scratch[i] * scale);
+        kernelSpectrum[i] = scratch[i] * scale;
 }
 
-void BlockConvolver::convolveBlock() noexcept
+float* BlockConvolver::convolveBlock(float* next) noexcept
 {
-    const int32_t b = blockSize;
+    const int32_t b = block;
     const int32_t size = 2 * b;
-    float* block = inputPos - b;
+    float* const data = next - b;
 
     // The block's second half has been read out by now; it receives the tail.
-    std::fill(block + b, block + size, 0.0f);
-    fft.forward(block, size);
-    float* k = kernelSpectrum.get();
-    block[0] *= loadRelaxed(k[0]);
-    block[1] *= loadRelaxed(k[1]);
+    std::fill(data + b, data + size, 0.0f);
+    fft.forward(data, size);
+    const float* const k = kernelSpectrum.get();
+    data[0] *= k[0];
+    data[1] *= k[1];
     for (int32_t i = 2; i < size; i += 2) {
-        const float kr = loadRelaxed(k[i]);
-        const float ki = loadRelaxed(k[i + 1]);
-        const float xr = block[i];
-        const float xi = block[i + 1];
-        block[i] = xr * kr - xi * ki;
-        block[i + 1] = xr * ki + xi * kr;
+        const float kr = k[i];
+        const float ki = k[i + 1];
+        const float xr = data[i];
+        const float xi = data[i + 1];
+        data[i] = xr * kr - xi * ki;
+        data[i + 1] = xr * ki + xi * kr;
     }
-    fft.inverse(block, size);
+    fft.inverse(data, size);
 
     // Input continues at the start of the other buffer.
-    inputPos = block == bufferA.get() ? bufferB.get() : bufferA.get();
-    inputEnd = inputPos + b - 1;
+    return data == bufferA.get() ? bufferB.get() : bufferA.get();
 }
 
 void BlockConvolver::clear() noexcept
 {
-    std::fill(bufferA.get(), bufferA.get() + capacity, 0.0f);
-    std::fill(bufferB.get(), bufferB.get() + capacity, 0.0f);
+    std::fill(bufferA.get(), bufferA.get() + floats, 0.0f);
+    std::fill(bufferB.get(), bufferB.get() + floats, 0.0f);
 }
 
 } // namespace tessivane

@@ -14,11 +14,11 @@ CompensationDelay::CompensationDelay()
 void CompensationDelay::setDelay(int32_t d)
 {
     d = std::max(d, 0);
-    if (d == delay)
+    if (d == samples)
         return;
     // Grows first: a failed allocation leaves the delay as it was.
     buffer.ensureCapacity(d);
-    delay = d;
+    samples = d;
     in.attach(buffer);
     out.placeAfter(in, d);
 }

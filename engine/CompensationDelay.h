@@ -2,23 +2,27 @@
 
 #include "engine/DelayBuffer.h"
 #include "engine/DelayCursor.h"
+#include "engine/EngineProbe.h"
+#include "engine/EngineView.h"
 
 #include <cstdint>
 
 namespace tessivane {
 
 /// A plain delay of a whole number of samples that aligns the bands of the splitter. Its
-/// cursors step before use, so a delay of 0 passes the sample through. setDelay may allocate
-/// and must not overlap push unless the delay is unchanged (then it does nothing).
+/// cursors step before use, so a delay of 0 passes the sample through. setDelay may allocate;
+/// push and clear never do. [one thread at a time]
 class CompensationDelay {
 public:
     CompensationDelay();
 
     /// Delay in samples; a negative delay is taken as 0. Contents are kept unless the storage
-    /// grows. A failed allocation (std::bad_alloc) leaves the delay as it was. [parameter thread]
+    /// grows; the same delay again moves nothing. A failed allocation (std::bad_alloc) leaves
+    /// the delay as it was.
     void setDelay(int32_t d);
+    int32_t delay() const noexcept { return samples; }
 
-    /// Returns the value pushed `delay` samples earlier. [audio thread]
+    /// Returns the value pushed `delay` samples earlier. [audio-thread]
     float push(float x) noexcept
     {
         in.step();
@@ -27,13 +31,32 @@ public:
         return out.read();
     }
 
-    /// Zeroes the storage; must not overlap push.
+    /// Zeroes the storage.
     void clear() noexcept { buffer.clear(); }
+
+    /// The block kernels' view, and the cursors after they have run `n` samples. [audio-thread]
+    DelayView kernelView() const noexcept
+    {
+        // The next sample goes one below `in`.
+        const int32_t at = static_cast<int32_t>(in.position - buffer.data);
+        const int32_t outAt = static_cast<int32_t>(out.position - buffer.data);
+        const int32_t d = outAt - at;
+        return {{buffer.data, buffer.size}, at == 0 ? buffer.size - 1 : at - 1, d < 0 ? d + buffer.size : d};
+    }
+    void advance(int32_t n) noexcept
+    {
+        in.stepBack(n);
+        out.stepBack(n);
+        buffer.markWritten();
+    }
+
+private:
+    friend struct EngineProbe;
 
     DelayBuffer buffer;
     DelayCursor in;
     DelayCursor out;
-    int32_t delay = 0;
+    int32_t samples = 0;
 };
 
 } // namespace tessivane

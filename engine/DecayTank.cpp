@@ -16,7 +16,7 @@ constexpr double tapsPerQuality = 31.0;
 
 }  // namespace
 
-DecayTank::DecayTank()
+DecayTank::DecayTank(bool isA) : channelA(isA)
 {
     buffer.ensureCapacity(msToSamples(longestLoopMs, constructionRate));
     setRate(44100.0f);
@@ -24,22 +24,21 @@ DecayTank::DecayTank()
 
 void DecayTank::setRate(float newRate)
 {
-    if (newRate == rate)
+    if (newRate == currentRate)
         return;
     // Grows first: a failed allocation leaves the tank at its old rate.
     const float margined = static_cast<float>(static_cast<double>(newRate) * rateMargin);
     buffer.ensureCapacity(msToSamples(longestLoopMs, margined));
-    rate = newRate;
+    currentRate = newRate;
     write.attach(buffer);
     computeTaps();
-    placeAll();
 }
 
 void DecayTank::setDecayTime(float T)
 {
-    if (T == decayTime)
+    if (T == decay)
         return;
-    decayTime = T;
+    decay = T;
     computeTaps();
 }
 
@@ -51,53 +50,35 @@ void DecayTank::setQuality(float q)
     computeTaps();
 }
 
-void DecayTank::computeTaps()
+void DecayTank::computeTaps() noexcept
 {
     const double spacing = channelA ? spacingA : spacingB;
-    const std::array<float, maxTaps>& jitter = channelA ? jitterA : jitterB;
+    const std::array<float, maxTankTaps>& jitter = channelA ? jitterA : jitterB;
 
     // A quality outside 0..1 (or not a number) would ask for taps the array does not have.
-    const double wanted = std::ceil(tapsPerQuality * quality + minTaps);
-    const int32_t n = wanted >= minTaps ? (wanted <= maxTaps ? static_cast<int32_t>(wanted) : maxTaps) : minTaps;
+    const double wanted = std::ceil(tapsPerQuality * quality + minTankTaps);
+    const int32_t n = wanted >= minTankTaps ? (wanted <= maxTankTaps ? static_cast<int32_t>(wanted) : maxTankTaps)
+                                            : minTankTaps;
 
+    // Every tap in use goes where it belongs; those out of use are placed when they come back.
     for (int32_t i = 0; i < n; ++i) {
         const double t = spacing * (i + 0.5 + jitter[i]);
-        tapDelays[i].store(clampDelay(msToSamples(t, rate)), std::memory_order_relaxed);
-        taps[i].gain.store(static_cast<float>(decayGain(t, decayTime)), std::memory_order_relaxed);
+        distances[i] = clampDelay(msToSamples(t, currentRate));
+        gains[i] = static_cast<float>(decayGain(t, decay));
+        tapCursors[i].placeAfter(write, distances[i]);
     }
-    const double loop = spacing * (n + 1);
-    endDelay.store(clampDelay(msToSamples(loop, rate)), std::memory_order_relaxed);
-    endGain.store(static_cast<float>(decayGain(loop, decayTime)), std::memory_order_relaxed);
-    tapCount.store(n, std::memory_order_relaxed);
-    published.fetch_add(1, std::memory_order_release);
-}
-
-void DecayTank::placeAll() noexcept
-{
-    // Not overlapping processing: every cursor goes to its place at once.
-    const int32_t n = tapCount.load(std::memory_order_relaxed);
-    for (int32_t i = 0; i < n; ++i) {
-        tapDistances[i] = tapDelays[i].load(std::memory_order_relaxed);
-        taps[i].cursor.placeAfter(write, tapDistances[i]);
-        activeGains[i] = taps[i].gain.load(std::memory_order_relaxed);
-    }
+    count = n;
     tapsBehind = false;
-    activeCount = n;
-    activeEndGain = endGain.load(std::memory_order_relaxed);
-    placedEnd = endDelay.load(std::memory_order_relaxed);
-    end.placeAfter(write, placedEnd);
-    adoptedVersion = published.load(std::memory_order_relaxed);
-    measureRun();
-}
+    const double loopMs = spacing * (n + 1);
+    loop = clampDelay(msToSamples(loopMs, currentRate));
+    loopGain = static_cast<float>(decayGain(loopMs, decay));
+    end.placeAfter(write, loop);
 
-void DecayTank::measureRun() noexcept
-{
     // Every cursor keeps the distance from `write` at which it was placed.
-    const int32_t loop = clampDelay(placedEnd);
     int32_t farthest = loop;
-    for (int32_t i = 0; i < activeCount; ++i)
-        farthest = std::max(farthest, tapDistances[i]);
-    runLimit = std::max(1, std::min(loop, buffer.size - farthest));
+    for (int32_t i = 0; i < count; ++i)
+        farthest = std::max(farthest, distances[i]);
+    longestRun = std::max(1, std::min(loop, buffer.size - farthest));
 }
 
 }  // namespace tessivane

@@ -22,23 +22,26 @@ void DirectFirFilter::design(int32_t type, float f, float w)
     filterType = type;
     frequency = f;
     width = w;
-    const int32_t order = firLengthForRate(type, rate);
+    const int32_t order = firLengthForRate(type, currentRate);
     std::array<float, maxFirTaps> taps;
-    const int32_t m = designWindowedSinc(taps.data(), order + 1, frequency, width, rate, false,
+    const int32_t m = designWindowedSinc(taps.data(), order + 1, frequency, width, currentRate, false,
                                          type == firHighPass)
         - 1;
     for (int32_t k = 0; k <= m; ++k)
-        std::atomic_ref<float>(coefficients[k]).store(taps[k], std::memory_order_relaxed);
-    readOffset.store((order - m) / 2, std::memory_order_relaxed);
-    count.store(m + 1, std::memory_order_relaxed);
-    ringLength.store(order + 1, std::memory_order_relaxed);
+        coefficients[k] = taps[k];
+    readOffset = (order - m) / 2;
+    count = m + 1;
+    ringLength = order + 1;
+    // A shorter ring (a lower rate) takes the write position back into it.
+    if (writeIndex >= ringLength)
+        writeIndex = 0;
 }
 
 void DirectFirFilter::setRate(float r)
 {
-    if (r == rate)
+    if (r == currentRate)
         return;
-    rate = r;
+    currentRate = r;
     design(filterType, frequency, width);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EngineLimits.h"
+
 #include <cstdint>
 
 namespace tessivane {
@@ -7,9 +9,9 @@ namespace tessivane {
 class BlockConvolver;
 
 // Plain views of the engine's state for the block kernels (engine/FastKernels.h): raw storage,
-// positions as indices, and the settings the audio thread adopted for this block. The engine
-// fills them before a kernel runs and writes the state back after it; a kernel touches nothing
-// else, so that it needs no function of the engine's headers.
+// positions, coefficients and gains. Each block fills its view before a kernel runs and takes
+// the advanced positions and states back after it; a kernel touches nothing else, so that it
+// needs no function of the blocks' headers.
 
 /// A circular array of `size` floats.
 struct RingView {
@@ -25,30 +27,30 @@ struct DelayView {
     int32_t delay;
 };
 
-/// Coefficients as adopted and the state, which the kernel updates.
+/// Coefficients and the state, which the kernel updates.
 struct ShelfView {
     float b0, b1, b2, a1, a2;
     float x1, x2, y1, y2;
 };
 
 /// Six allpass stages in one ring: stage 1 stores at `write`, stage k reads at taps[k - 1] and
-/// stage k + 1 stores there. The positions are the cursors' own, which the kernel moves on. No
-/// run longer than `longestRun` may be taken in one go.
+/// stage k + 1 stores there. The kernel moves the positions on. No run longer than
+/// `longestRun` may be taken in one go.
 struct DiffuserView {
     RingView ring;
-    float** write;
-    float** taps[6];
+    float* write;
+    float* taps[diffuserStages];
     const float* gains;
     int32_t longestRun;
 };
 
 /// The recirculation reads at `end`, stores at `write`; `count` taps read at their distances
-/// after `write`. `write` and `end` are the cursors' own positions, which the kernel moves on (the taps follow from `write`). No run longer than
-/// `longestRun` may be taken in one go.
+/// after `write`. The kernel moves `write` and `end` on (the taps follow from `write`). No run
+/// longer than `longestRun` may be taken in one go.
 struct TankView {
     RingView ring;
-    float** write;
-    float** end;
+    float* write;
+    float* end;
     const int32_t* distances;
     int32_t count;
     double endGain;
@@ -60,12 +62,29 @@ struct TankView {
 /// `ringLength` past inputs written at descending indices. The kernel updates both indices.
 struct FirView {
     float* history;
+    const float* coefficients;
     int32_t ringLength;
     int32_t writeIndex;
     int32_t readIndex;
     int32_t offset;
     int32_t count;
-    float coefficients[257];
+};
+
+/// The FFT low-pass: inputs go to `inputPos` up to `inputEnd`, outputs are the sums of the two
+/// overlap-add buffers at `readA` and `readB`, each wrapping from its end to its start. A
+/// completed block is handed to `convolver` (BlockConvolver::convolveBlock), which gives the
+/// start of the next one.
+struct ConvolverView {
+    BlockConvolver* convolver;
+    int32_t blockSize;
+    float* startA;
+    float* endA;
+    float* startB;
+    float* endB;
+    float* readA;
+    float* readB;
+    float* inputPos;
+    float* inputEnd;
 };
 
 /// One frequency band: its diffuser and its two tanks.
@@ -84,7 +103,7 @@ struct EngineView {
     BandView low;
     BandView mid;
     BandView high;
-    BlockConvolver* lowPass;  // the kernel drives its positions and calls its convolveBlock
+    ConvolverView lowPass;
     DelayView inputDelay;
     DelayView lowBandDelay;
     DelayView restDelay;

@@ -18,23 +18,23 @@ void FastFirFilter::designLowPass(float f, float w)
     width = w;
     // The whole centred array, zeros around the core, is the kernel: its length, and with it
     // the latency, follows the rate alone.
-    const int32_t n = firLengthForRate(firLowPass, rate) + 1;
+    const int32_t n = firLengthForRate(firLowPass, currentRate) + 1;
     std::array<float, maxFirTaps> taps;
-    designWindowedSinc(taps.data(), n, frequency, width, rate, true, false);
+    designWindowedSinc(taps.data(), n, frequency, width, currentRate, true, false);
     convolver.setKernel(taps.data(), n);
 }
 
 void FastFirFilter::setRate(float r)
 {
-    if (r == rate)
+    if (r == currentRate)
         return;
-    const float old = rate;
-    rate = r;
+    const float old = currentRate;
+    currentRate = r;
     try {
         designLowPass(frequency, width);
     } catch (...) {
         // The convolver kept its old kernel; so does the filter.
-        rate = old;
+        currentRate = old;
         throw;
     }
 }

@@ -19,6 +19,7 @@ const FastKernels* fastKernels(SimdLevel level) noexcept
     if (!simdLevelSupported(level))
         return nullptr;
     switch (level) {
+    case SimdLevel::reference: return nullptr;
     case SimdLevel::generic: return &simd_generic::kernels;
 #if defined(TESSIVANE_X86_KERNELS)
     case SimdLevel::avx2: return &simd_avx2::kernels;

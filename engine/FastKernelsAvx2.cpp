@@ -2,5 +2,5 @@
 #if defined(__x86_64__)
 #define TESSIVANE_SIMD_WIDTH 4
 #define TESSIVANE_SIMD_NAMESPACE simd_avx2
-#include "engine/FastKernelsImpl.h"
+#include "engine/kernels/EngineRun.h"
 #endif

@@ -3,5 +3,5 @@
 #if defined(__x86_64__)
 #define TESSIVANE_SIMD_WIDTH 8
 #define TESSIVANE_SIMD_NAMESPACE simd_avx512
-#include "engine/FastKernelsImpl.h"
+#include "engine/kernels/EngineRun.h"
 #endif

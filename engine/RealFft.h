@@ -8,7 +8,7 @@ namespace tessivane {
 /// In-place real FFT of 4 to 512 points (powers of two), computed as a complex FFT of half the
 /// size plus one split step. Construction fills the tables (may call cos and sin); the transforms
 /// use only the tables and touch nothing but the array they are given, so one object may serve
-/// several threads at once. [any thread]
+/// several threads at once. [thread-safe]
 ///
 /// Packed spectrum of n real points: data[0] = X[0], data[1] = X[n/2] (both real), and
 /// data[2k], data[2k+1] = real and imaginary part of X[k] for k = 1..n/2-1, where
@@ -25,10 +25,10 @@ public:
         return n >= minSize && n <= maxSize && (n & (n - 1)) == 0;
     }
 
-    /// n real samples in, packed spectrum out. n must satisfy isValidSize. [any thread]
+    /// n real samples in, packed spectrum out. n must satisfy isValidSize. [thread-safe]
     void forward(float* data, int32_t n) const noexcept;
 
-    /// Packed spectrum in, n times the real signal out (unnormalised). [any thread]
+    /// Packed spectrum in, n times the real signal out (unnormalised). [thread-safe]
     void inverse(float* data, int32_t n) const noexcept;
 
 private:

@@ -1,5 +1,6 @@
 #include "engine/ReverbEngine.h"
 
+#include "engine/SampleGuard.h"
 #include "engine/TimeConversion.h"
 
 #include <algorithm>
@@ -23,100 +24,103 @@ constexpr double msPerSecondD = 1000.0;
 // Host rates above this are not set up: buffer lengths must stay countable and allocatable.
 constexpr float maxHostRate = 1.0e6f;
 
-constexpr float defaultHostRate = 44100.0f;
-constexpr float defaultDryGain = 0.8f;
-constexpr float defaultWetGain = 0.2f;
-constexpr float defaultDecayTime = 200.0f;
-constexpr float defaultDensityMs = 270.0f;
-constexpr float defaultPredelayMs = 10.0f;
-constexpr float defaultLowFreq = 400.0f;
-constexpr float defaultHighFreq = 10000.0f;
+float finiteOr(float wanted, float kept) noexcept
+{
+    return std::isfinite(wanted) ? wanted : kept;
+}
+
+// The settings as the engine takes them: each value it cannot use replaced by the one in use.
+EngineSettings usable(const EngineSettings& w, const EngineSettings& kept) noexcept
+{
+    EngineSettings s;
+    s.hostRate = w.hostRate > 0.0f && w.hostRate <= maxHostRate ? w.hostRate : kept.hostRate;
+    s.wetGain = finiteOr(w.wetGain, kept.wetGain);
+    s.dryGain = finiteOr(w.dryGain, kept.dryGain);
+    s.decayTime = finiteOr(w.decayTime, kept.decayTime);
+    s.decayLow = finiteOr(w.decayLow, kept.decayLow);
+    s.decayHigh = finiteOr(w.decayHigh, kept.decayHigh);
+    s.predelay = std::isnan(w.predelay) ? kept.predelay : std::clamp(w.predelay, 0.0f, ReverbEngine::maxPredelayMs);
+    s.quality = finiteOr(w.quality, kept.quality);
+    s.density = finiteOr(w.density, kept.density);
+    s.lowCrossover = finiteOr(w.lowCrossover, kept.lowCrossover);
+    s.highCrossover = finiteOr(w.highCrossover, kept.highCrossover);
+    s.lowFreq = finiteOr(w.lowFreq, kept.lowFreq);
+    s.lowGain = finiteOr(w.lowGain, kept.lowGain);
+    s.highFreq = finiteOr(w.highFreq, kept.highFreq);
+    s.highGain = finiteOr(w.highGain, kept.highGain);
+    s.bands = static_cast<uint32_t>(w.bands) < static_cast<uint32_t>(bandLayoutCount) ? w.bands : kept.bands;
+    return s;
+}
 
 }  // namespace
 
 ReverbEngine::ReverbEngine()
 {
-    setSimdLevel(bestSimdLevel());
-    hostRate = 0.0f;
-    rate = 0.0f;
-    setSampleRate(defaultHostRate);
-
-    dryGain.store(defaultDryGain, std::memory_order_relaxed);
-    wetGain.store(defaultWetGain, std::memory_order_relaxed);
-
-    // The tanks start as channel A tanks; the next decay time change computes the B taps.
-    tankLowA.channelA = true;
-    tankMidA.channelA = true;
-    tankHighA.channelA = true;
-    tankLowB.channelA = false;
-    tankMidB.channelA = false;
-    tankHighB.channelA = false;
-
-    decayTime = defaultDecayTime;
-    decayLow = 1.0f;
-    decayHigh = 1.0f;
-    densityMs = defaultDensityMs;
-    applyDecayTimes();
-
+    setSimdLevel(startingSimdLevel());
     sizePredelay(predelaySizingRate);
-    setPredelay(defaultPredelayMs);
-
-    lowFreq = defaultLowFreq;
-    lowGainDb = 0.0f;
-    highFreq = defaultHighFreq;
-    highGainDb = 0.0f;
-    setLowFreq(lowFreq);
-    setHighFreq(highFreq);
-
+    apply(current, true);
     reset();
-
-    splitter.lowOn = false;
-    setPredelay(predelayMs);
-    splitter.highOn = false;
-    setPredelay(predelayMs);
 }
 
-void ReverbEngine::setSampleRate(float newHostRate)
+void ReverbEngine::configure(const EngineSettings& settings)
 {
-    if (newHostRate == hostRate)
-        return;
-    if (!(newHostRate > 0.0f && newHostRate <= maxHostRate))
-        return;
-    const float old = hostRate;
+    apply(usable(settings, current), false);
+}
+
+void ReverbEngine::apply(const EngineSettings& s, bool everything)
+{
+    const EngineSettings& was = current;
+    const bool newRate = everything || s.hostRate != was.hostRate;
+    // The only step that allocates, and so the only one that can fail: first, so that a failure
+    // leaves everything as it was.
+    if (newRate)
+        setHostRate(s.hostRate);
+
+    if (everything || s.decayTime != was.decayTime || s.decayLow != was.decayLow || s.decayHigh != was.decayHigh
+        || s.density != was.density)
+        applyDecayTimes(s);
+    if (everything || s.quality != was.quality) {
+        low.setQuality(s.quality);
+        mid.setQuality(s.quality);
+        high.setQuality(s.quality);
+    }
+    if (everything || s.lowCrossover != was.lowCrossover)
+        splitter.setLowCrossover(s.lowCrossover);
+    if (everything || s.highCrossover != was.highCrossover)
+        splitter.setHighCrossover(s.highCrossover);
+    splitter.setSplits(splitsLow(s.bands), splitsHigh(s.bands));
+    if (newRate || s.lowFreq != was.lowFreq || s.lowGain != was.lowGain)
+        lowShelf.designShelf(lowShelfType, s.lowGain, shelfSlope, s.lowFreq, rate);
+    if (newRate || s.highFreq != was.highFreq || s.highGain != was.highGain)
+        highShelf.designShelf(highShelfType, s.highGain, shelfSlope, s.highFreq, rate);
+
+    current = s;
+    // Depends on the predelay, the splitter's latency (the bands, the rate) and the rate.
+    placePredelay();
+}
+
+void ReverbEngine::setHostRate(float hostRate)
+{
+    const float old = current.hostRate;
     try {
-        adoptRate(newHostRate);
+        adoptRate(hostRate);
     } catch (...) {
         // Every part grows its storage before it changes, and storage only grows: going back
         // to the old rate allocates nothing and leaves the whole engine at it.
-        if (old > 0.0f)
-            adoptRate(old);
+        adoptRate(old);
         throw;
     }
 }
 
-void ReverbEngine::adoptRate(float newHostRate)
+void ReverbEngine::adoptRate(float hostRate)
 {
-    hostRate = newHostRate;
-    halfRate = newHostRate > halfRateAbove;
-    rate = halfRate ? newHostRate * 0.5f : newHostRate;
-
-    diffuserLow.setRate(rate);
-    diffuserMid.setRate(rate);
-    diffuserHigh.setRate(rate);
+    halfRate = hostRate > halfRateAbove;
+    rate = halfRate ? hostRate * 0.5f : hostRate;
+    low.setRate(rate);
+    mid.setRate(rate);
+    high.setRate(rate);
     sizePredelay(rate);
-    // The splitter still has the previous rate's latency here; the effect re-applies the
-    // predelay after a rate change.
-    setPredelay(predelayMs);
-    placePredelayRead();
-    tankLowA.setRate(rate);
-    tankLowB.setRate(rate);
-    tankMidA.setRate(rate);
-    tankMidB.setRate(rate);
-    tankHighA.setRate(rate);
-    tankHighB.setRate(rate);
     splitter.setRate(rate);
-    setLowFreq(lowFreq);
-    setHighFreq(highFreq);
 }
 
 void ReverbEngine::sizePredelay(float forRate)
@@ -125,30 +129,38 @@ void ReverbEngine::sizePredelay(float forRate)
     predelayBuffer.ensureCapacity(msToSamples(maxPredelayMs, margined));
     predelayWrite.attach(predelayBuffer);
     // The storage may be new: the read cursor must not stay on the old one.
-    placePredelayRead();
+    placePredelay();
 }
 
-void ReverbEngine::placePredelayRead() noexcept
+void ReverbEngine::placePredelay() noexcept
 {
-    const int32_t d = predelaySamples.load(std::memory_order_relaxed);
-    predelayRead.placeAfter(predelayWrite, std::clamp(d, 0, predelayBuffer.size - 1));
-    placedPredelay = d;
+    // The splitter delays the wet signal too; its latency comes off the predelay.
+    const int32_t latency = splitter.latency();
+    const double effective = std::max(0.0, current.predelay - latency * (msPerSecondD / rate));
+    predelaySamples = msToSamples(effective, rate);
+    predelayRead.placeAfter(predelayWrite, std::clamp(predelaySamples, 0, predelayBuffer.size - 1));
 }
 
-void ReverbEngine::reset()
+void ReverbEngine::applyDecayTimes(const EngineSettings& s)
+{
+    const float densityMs = s.density * densityFullMs;
+    const float tl = std::max(s.decayTime * s.decayLow, minBandDecayMs);
+    const float th = std::max(s.decayTime * s.decayHigh, minBandDecayMs);
+    // A negative mid decay time would make the tanks grow instead of decay.
+    const float tm = std::max(s.decayTime, 0.0f);
+    low.setDecay(std::min(densityMs, tl * oneThird), tl);
+    mid.setDecay(std::min(densityMs, tm * oneThird), tm);
+    high.setDecay(std::min(densityMs, th * oneThird), th);
+}
+
+void ReverbEngine::reset() noexcept
 {
     // Storage that nothing has written to since it was new or cleared is zero already: the
     // construction, the effect and the host's resume each reset before the first block.
-    diffuserLow.buffer.clearIfWritten();
-    diffuserMid.buffer.clearIfWritten();
-    diffuserHigh.buffer.clearIfWritten();
+    low.clear();
+    mid.clear();
+    high.clear();
     predelayBuffer.clearIfWritten();
-    tankLowA.buffer.clearIfWritten();
-    tankLowB.buffer.clearIfWritten();
-    tankMidA.buffer.clearIfWritten();
-    tankMidB.buffer.clearIfWritten();
-    tankHighA.buffer.clearIfWritten();
-    tankHighB.buffer.clearIfWritten();
     lowShelf.reset();
     highShelf.reset();
     splitter.clear();
@@ -158,155 +170,26 @@ void ReverbEngine::reset()
     oddPhase = false;
 }
 
-void ReverbEngine::applyDecayTimes()
+bool ReverbEngine::setSimdLevel(SimdLevel level) noexcept
 {
-    const float tl = std::max(decayTime * decayLow, minBandDecayMs);
-    const float th = std::max(decayTime * decayHigh, minBandDecayMs);
-    // A negative mid decay time would make the tanks grow instead of decay.
-    const float tm = std::max(decayTime, 0.0f);
-
-    diffuserLow.setTimeConstant(std::min(densityMs, tl * oneThird));
-    diffuserMid.setTimeConstant(std::min(densityMs, tm * oneThird));
-    diffuserHigh.setTimeConstant(std::min(densityMs, th * oneThird));
-    tankLowA.setDecayTime(tl);
-    tankLowB.setDecayTime(tl);
-    tankMidA.setDecayTime(tm);
-    tankMidB.setDecayTime(tm);
-    tankHighA.setDecayTime(th);
-    tankHighB.setDecayTime(th);
+    if (!simdLevelSupported(level))
+        return false;
+    kernels = fastKernels(level);
+    simd = level;
+    return true;
 }
 
-void ReverbEngine::setDecayTime(float ms)
+void ReverbEngine::processDry(const float* inL, const float* inR, float* outL, float* outR, int32_t frames,
+                              float dryGain, bool accumulate) noexcept
 {
-    if (!std::isfinite(ms))
-        return;
-    decayTime = ms;
-    applyDecayTimes();
-}
-
-void ReverbEngine::setDecayLow(float factor)
-{
-    if (!std::isfinite(factor))
-        return;
-    decayLow = factor;
-    applyDecayTimes();
-}
-
-void ReverbEngine::setDecayHigh(float factor)
-{
-    if (!std::isfinite(factor))
-        return;
-    decayHigh = factor;
-    applyDecayTimes();
-}
-
-void ReverbEngine::setDensity(float density)
-{
-    if (!std::isfinite(density))
-        return;
-    densityMs = density * densityFullMs;
-    applyDecayTimes();
-}
-
-void ReverbEngine::setPredelay(float ms)
-{
-    if (std::isnan(ms))
-        return;
-    predelayMs = std::clamp(ms, 0.0f, maxPredelayMs);
-    // The splitter delays the wet signal too; take its latency off the predelay.
-    const int32_t latency = splitter.latency();
-    const double effective = std::max(0.0, predelayMs - latency * (msPerSecondD / rate));
-    predelaySamples.store(msToSamples(effective, rate), std::memory_order_relaxed);
-}
-
-void ReverbEngine::setQuality(float quality)
-{
-    if (!std::isfinite(quality))
-        return;
-    tankLowA.setQuality(quality);
-    tankLowB.setQuality(quality);
-    tankMidA.setQuality(quality);
-    tankMidB.setQuality(quality);
-    tankHighA.setQuality(quality);
-    tankHighB.setQuality(quality);
-}
-
-void ReverbEngine::setLowCrossover(float hz)
-{
-    if (!std::isfinite(hz))
-        return;
-    splitter.setLowCrossover(hz);
-}
-
-void ReverbEngine::setHighCrossover(float hz)
-{
-    if (!std::isfinite(hz))
-        return;
-    splitter.setHighCrossover(hz);
-}
-
-void ReverbEngine::setLowBand(bool on)
-{
-    splitter.lowOn = on;
-    setPredelay(predelayMs);
-}
-
-void ReverbEngine::setHighBand(bool on)
-{
-    splitter.highOn = on;
-    setPredelay(predelayMs);
-}
-
-void ReverbEngine::setLowFreq(float hz)
-{
-    if (!std::isfinite(hz))
-        return;
-    lowFreq = hz;
-    lowShelf.designShelf(lowShelfType, lowGainDb, shelfSlope, lowFreq, rate);
-}
-
-void ReverbEngine::setLowGain(float db)
-{
-    if (!std::isfinite(db))
-        return;
-    lowGainDb = db;
-    lowShelf.designShelf(lowShelfType, lowGainDb, shelfSlope, lowFreq, rate);
-}
-
-void ReverbEngine::setHighFreq(float hz)
-{
-    if (!std::isfinite(hz))
-        return;
-    highFreq = hz;
-    highShelf.designShelf(highShelfType, highGainDb, shelfSlope, highFreq, rate);
-}
-
-void ReverbEngine::setHighGain(float db)
-{
-    if (!std::isfinite(db))
-        return;
-    highGainDb = db;
-    highShelf.designShelf(highShelfType, highGainDb, shelfSlope, highFreq, rate);
-}
-
-// Kernels
-
-void ReverbEngine::syncTaps() noexcept
-{
-    const int32_t d = predelaySamples.load(std::memory_order_relaxed);
-    if (d != placedPredelay)
-        placePredelayRead();
-    lowShelf.syncCoefficients();
-    highShelf.syncCoefficients();
-    diffuserLow.syncTaps();
-    diffuserMid.syncTaps();
-    diffuserHigh.syncTaps();
-    tankLowA.syncTaps();
-    tankLowB.syncTaps();
-    tankMidA.syncTaps();
-    tankMidB.syncTaps();
-    tankHighA.syncTaps();
-    tankHighB.syncTaps();
+    const double dry = std::isfinite(dryGain) ? dryGain : 0.0;
+    for (int32_t i = 0; i < frames; ++i) {
+        // Both inputs before either output: an output may be the other side's input.
+        const double l = dry * usableSample(inL[i]);
+        const double r = dry * usableSample(inR[i]);
+        outL[i] = saturatedSample(accumulate ? outL[i] + l : l);
+        outR[i] = saturatedSample(accumulate ? outR[i] + r : r);
+    }
 }
 
 }  // namespace tessivane

@@ -72,12 +72,7 @@ void ShelfFilter::designShelf(int32_t type, float gainDb, float slope, float fre
 
     keepPolesInside(fa1, fa2);
 
-    b0.store(fb0, std::memory_order_relaxed);
-    b1.store(fb1, std::memory_order_relaxed);
-    b2.store(fb2, std::memory_order_relaxed);
-    a1.store(fa1, std::memory_order_relaxed);
-    a2.store(fa2, std::memory_order_relaxed);
-    published.fetch_add(1, std::memory_order_release);
+    k = {fb0, fb1, fb2, fa1, fa2};
 }
 
 }  // namespace tessivane

@@ -2,6 +2,7 @@
 
 #include "plugin/Vst2ParameterTexts.h"
 #include "vst2/AEffEditor.h"
+#include "vst2/KernelNameQuery.h"
 
 #include <array>
 #include <cstdio>
@@ -209,6 +210,14 @@ VstInt32 ReverbEffect::canDo(const char* text)
 VstInt32 ReverbEffect::getGetTailSize()
 {
     return core->tailFrames();
+}
+
+VstIntPtr ReverbEffect::vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float /*opt*/)
+{
+    if (index != kKernelNameIndex || value != kKernelNameValue || !ptr)
+        return 0;
+    copyText(static_cast<char*>(ptr), core->kernelName(), kKernelNameBytes);
+    return 1;
 }
 
 } // namespace tessivane

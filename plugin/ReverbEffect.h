@@ -60,6 +60,8 @@ public:
     VstInt32 getVendorVersion() override;
     VstInt32 canDo(const char* text) override;
     VstInt32 getGetTailSize() override;
+    // Our kernel-name query (vst2/KernelNameQuery.h); anything else answers 0.
+    VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
 
     ReverbCore& reverb() noexcept { return *core; }
 

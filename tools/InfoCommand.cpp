@@ -5,6 +5,7 @@
 #include "tools/ToolError.h"
 #include "tools/ToolOptions.h"
 #include "tools/ValueInUnits.h"
+#include "vst2/KernelNameQuery.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -117,6 +118,9 @@ int runInfo(const std::vector<std::string>& args)
                 pinLabels(effect, effect.numOutputs(), false).c_str());
     std::printf("flags        %s\n", flagNames(effect.flags()).c_str());
     std::printf("latency      %d samples\n", effect.effect()->initialDelay);
+    char kernels[kKernelNameBytes] = {};
+    const bool named = effect.dispatch(effVendorSpecific, kKernelNameIndex, kKernelNameValue, kernels) == 1;
+    std::printf("kernels      %s\n", named ? kernels : "?");
     const VstIntPtr tail = effect.tailSize();
     std::printf("tail         %ld samples at %d Hz (%.3f s)\n", static_cast<long>(tail), rate,
                 static_cast<double>(tail) / rate);

@@ -5,6 +5,7 @@
 #include "engine/Denormal.h"
 #include "engine/ShelfFilter.h"
 #include "engine/TimeConversion.h"
+#include "tests/engine/EngineProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ TEST(Denormal, GuardBoundsAreExclusive)
 // Stable when both poles lie inside the unit circle (the stability triangle).
 bool shelfIsStable(const ShelfFilter& f)
 {
-    const double a1 = f.a1.load(), a2 = f.a2.load();
+    const double a1 = f.coefficients().a1, a2 = f.coefficients().a2;
     return std::fabs(a2) < 1.0 && std::fabs(a1) < 1.0 + a2;
 }
 
@@ -114,11 +115,10 @@ TEST(ShelfFilter, ZeroDecibelsIsExactlyTransparent)
     for (int32_t type : {lowShelfType, highShelfType}) {
         ShelfFilter f;
         f.designShelf(type, 0.0f, 0.4f, 1234.0f, 44100.0f);
-        EXPECT_EQ(f.b0.load(), 1.0f);
-        EXPECT_EQ(f.b1.load(), f.a1.load());
-        EXPECT_EQ(f.b2.load(), f.a2.load());
+        EXPECT_EQ(f.coefficients().b0, 1.0f);
+        EXPECT_EQ(f.coefficients().b1, f.coefficients().a1);
+        EXPECT_EQ(f.coefficients().b2, f.coefficients().a2);
         f.reset();
-        f.syncCoefficients();
         for (int32_t n = 0; n < 64; ++n) {
             const float x = std::sin(0.3f * n) * 0.7f;
             EXPECT_EQ(f.process(x), x) << "type " << type << " n " << n;
@@ -129,7 +129,8 @@ TEST(ShelfFilter, ZeroDecibelsIsExactlyTransparent)
 TEST(ShelfFilter, ShelfGainsAtTheBandEdges)
 {
     // |H| at DC and at half the rate: the low shelf lifts DC, the high shelf the top.
-    auto response = [](const ShelfFilter& f, double w) {
+    auto response = [](const ShelfFilter& shelf, double w) {
+        const ShelfFilter::Coefficients f = shelf.coefficients();
         const double c = std::cos(w), s = std::sin(w), c2 = std::cos(2 * w), s2 = std::sin(2 * w);
         const double nr = f.b0 + f.b1 * c + f.b2 * c2, ni = -(f.b1 * s + f.b2 * s2);
         const double dr = 1 + f.a1 * c + f.a2 * c2, di = -(f.a1 * s + f.a2 * s2);
@@ -144,9 +145,9 @@ TEST(ShelfFilter, ShelfGainsAtTheBandEdges)
     EXPECT_NEAR(response(high, 0.0), 1.0, 1e-3);
     EXPECT_NEAR(response(high, M_PI), 1.0 / g12, 1e-3);
     // Another type changes nothing.
-    const float b0 = low.b0.load();
+    const float b0 = low.coefficients().b0;
     low.designShelf(5, 3.0f, 0.4f, 100.0f, 44100.0f);
-    EXPECT_EQ(low.b0.load(), b0);
+    EXPECT_EQ(low.coefficients().b0, b0);
 }
 
 TEST(ShelfFilter, StableForEveryFrequencyAndGainAtEveryRate)
@@ -171,7 +172,7 @@ TEST(ShelfFilter, StableForEveryFrequencyAndGainAtEveryRate)
                     if (!shelfIsStable(f)) {
                         ++unstable;
                         ADD_FAILURE() << "type " << type << " gain " << gain << " freq " << freq << " rate " << rate
-                                      << " a1 " << f.a1.load() << " a2 " << f.a2.load();
+                                      << " a1 " << f.coefficients().a1 << " a2 " << f.coefficients().a2;
                     }
                 }
     EXPECT_EQ(unstable, 0);
@@ -181,10 +182,10 @@ TEST(ShelfFilter, UnusableInputKeepsThePreviousFilter)
 {
     ShelfFilter f;
     f.designShelf(lowShelfType, 6.0f, 0.4f, 300.0f, 44100.0f);
-    const float b1 = f.b1.load();
+    const float b1 = f.coefficients().b1;
     f.designShelf(lowShelfType, 1e30f, 0.4f, 300.0f, 44100.0f);
     f.designShelf(lowShelfType, 6.0f, 0.4f, 300.0f, 0.0f);
-    EXPECT_EQ(f.b1.load(), b1);
+    EXPECT_EQ(f.coefficients().b1, b1);
 }
 
 struct DiffuserCase {
@@ -203,9 +204,9 @@ TEST(AllpassDiffuser, StageDelaysAreRoundedOneByOne)
         d.setRate(c.rate);
         int32_t previous = 0;
         for (int32_t k = 0; k < 6; ++k) {
-            const int32_t at = d.tapDelays[k].load();
+            const int32_t at = d.tapDistance(k);
             EXPECT_EQ(at - previous, c.stageDelays[k]) << "rate " << c.rate << " stage " << k + 1;
-            EXPECT_EQ(d.stageTaps[k].position - d.write.position, at) << "rate " << c.rate;
+            EXPECT_EQ(EngineProbe::stageTap(d, k).position - EngineProbe::write(d).position, at) << "rate " << c.rate;
             previous = at;
         }
     }
@@ -214,9 +215,9 @@ TEST(AllpassDiffuser, StageDelaysAreRoundedOneByOne)
 TEST(AllpassDiffuser, BufferSizesAtConstructionAndAfterGrowth)
 {
     AllpassDiffuser d;
-    EXPECT_EQ(d.buffer.size, 3018);  // sized for 48100 Hz; 44100 Hz fits
+    EXPECT_EQ(EngineProbe::buffer(d).size, 3018);  // sized for 48100 Hz; 44100 Hz fits
     d.setRate(48000.0f);
-    EXPECT_EQ(d.buffer.size, 3163);  // 48000 Hz with the 1.05 margin
+    EXPECT_EQ(EngineProbe::buffer(d).size, 3163);  // 48000 Hz with the 1.05 margin
 }
 
 TEST(AllpassDiffuser, StageGainsFollowTheTimeConstant)
@@ -230,7 +231,7 @@ TEST(AllpassDiffuser, StageGainsFollowTheTimeConstant)
         AllpassDiffuser d;
         d.setTimeConstant(c.T);
         for (int32_t k = 0; k < 6; ++k) {
-            const float g = d.gains[k].load();
+            const float g = d.stageGain(k);
             EXPECT_LE(g, 0.8f) << "T " << c.T << " stage " << k + 1;
             if (k < c.activeStages) {
                 EXPECT_GT(g, 0.0f) << "T " << c.T << " stage " << k + 1;
@@ -239,7 +240,7 @@ TEST(AllpassDiffuser, StageGainsFollowTheTimeConstant)
             }
         }
         if (c.T == 60.0f) {
-            EXPECT_NEAR(d.gains[0].load(), std::pow(10.0, -3.0 * 3.6 / 60.0), 1e-6);
+            EXPECT_NEAR(d.stageGain(0), std::pow(10.0, -3.0 * 3.6 / 60.0), 1e-6);
         }
     }
 }
@@ -248,7 +249,6 @@ TEST(AllpassDiffuser, ZeroTimeConstantIsAPureDelayAndOthersPassAllFrequencies)
 {
     AllpassDiffuser d;
     d.setTimeConstant(0.0f);
-    d.syncTaps();
     std::vector<float> out;
     for (int32_t n = 0; n < 2800; ++n)
         out.push_back(d.process(n == 0 ? 1.0f : 0.0f));
@@ -258,7 +258,6 @@ TEST(AllpassDiffuser, ZeroTimeConstantIsAPureDelayAndOthersPassAllFrequencies)
     // An allpass keeps the energy of an impulse.
     AllpassDiffuser e;
     e.setTimeConstant(400.0f);
-    e.syncTaps();
     double energy = 0.0;
     for (int32_t n = 0; n < 200000; ++n) {
         const double y = e.process(n == 0 ? 1.0f : 0.0f);
@@ -267,14 +266,14 @@ TEST(AllpassDiffuser, ZeroTimeConstantIsAPureDelayAndOthersPassAllFrequencies)
     EXPECT_NEAR(energy, 1.0, 1e-3);
 }
 
-TEST(AllpassDiffuser, TimeConstantChangeReachesTheTapsAtTheNextSync)
+TEST(AllpassDiffuser, RateChangeReplacesTheTapsAtOnce)
 {
     AllpassDiffuser d;
     d.setTimeConstant(0.0f);
-    d.syncTaps();
     d.process(1.0f);
     d.setRate(48000.0f);  // re-places at once, over the old contents
-    EXPECT_EQ(d.stageTaps[5].position - d.write.position, 173 + 229 + 447 + 610 + 716 + 838);
+    EXPECT_EQ(EngineProbe::stageTap(d, 5).position - EngineProbe::write(d).position,
+              173 + 229 + 447 + 610 + 716 + 838);
 }
 
 TEST(DecayTank, TapCountFollowsQualityAndStaysInRange)
@@ -285,76 +284,111 @@ TEST(DecayTank, TapCountFollowsQualityAndStaysInRange)
     };
     for (const Case& c : {Case {0.0f, 13}, Case {0.4f, 26}, Case {1.0f, 44}, Case {-3.0f, 13}, Case {7.0f, 44},
                           Case {std::nanf(""), 13}}) {
-        DecayTank t;
+        DecayTank t {true};
         t.setQuality(c.quality);
-        EXPECT_EQ(t.tapCount.load(), c.taps) << "quality " << c.quality;
+        EXPECT_EQ(t.tapCount(), c.taps) << "quality " << c.quality;
     }
 }
 
 TEST(DecayTank, TapsAndRecirculationOfBothChannels)
 {
-    DecayTank a;
-    DecayTank b;
-    b.channelA = false;
+    DecayTank a {true};
+    DecayTank b {false};
     for (DecayTank* t : {&a, &b}) {
         t->setQuality(1.0f);
         t->setDecayTime(1000.0f);
     }
-    EXPECT_EQ(b.endDelay.load(), msToSamples(1012.5, 44100.0));  // 22.5 ms x 45
-    EXPECT_EQ(b.endDelay.load(), 44652);
-    EXPECT_EQ(a.endDelay.load(), msToSamples(static_cast<double>(22.4f) * 45, 44100.0));
-    EXPECT_NEAR(b.endGain.load(), std::pow(10.0, -3.0 * 1012.5 / 1000.0), 1e-7);
+    EXPECT_EQ(b.loopDistance(), msToSamples(1012.5, 44100.0));  // 22.5 ms x 45
+    EXPECT_EQ(b.loopDistance(), 44652);
+    EXPECT_EQ(a.loopDistance(), msToSamples(static_cast<double>(22.4f) * 45, 44100.0));
+    EXPECT_NEAR(b.loopGainValue(), std::pow(10.0, -3.0 * 1012.5 / 1000.0), 1e-7);
     const double t0 = 22.5 * (0.5 + static_cast<double>(0.5568f));
-    EXPECT_EQ(b.tapDelays[0].load(), msToSamples(t0, 44100.0));
-    EXPECT_NEAR(b.taps[0].gain.load(), decayGain(t0, 1000.0), 1e-7);
+    EXPECT_EQ(b.tapDistance(0), msToSamples(t0, 44100.0));
+    EXPECT_NEAR(b.tapGain(0), decayGain(t0, 1000.0), 1e-7);
     for (int32_t i = 1; i < 44; ++i) {
-        EXPECT_GT(a.tapDelays[i].load(), a.tapDelays[i - 1].load() - 1000) << i;
-        EXPECT_LT(a.tapDelays[i].load(), a.endDelay.load()) << i;
-        EXPECT_LT(b.tapDelays[i].load(), b.endDelay.load()) << i;
+        EXPECT_GT(a.tapDistance(i), a.tapDistance(i - 1) - 1000) << i;
+        EXPECT_LT(a.tapDistance(i), a.loopDistance()) << i;
+        EXPECT_LT(b.tapDistance(i), b.loopDistance()) << i;
     }
 }
 
 TEST(DecayTank, BufferSizesAtConstructionAndAfterGrowth)
 {
-    DecayTank t;
-    EXPECT_EQ(t.buffer.size, 48703);
+    DecayTank t {true};
+    EXPECT_EQ(EngineProbe::buffer(t).size, 48703);
     t.setRate(44100.0f);
-    EXPECT_EQ(t.buffer.size, 48703);
+    EXPECT_EQ(EngineProbe::buffer(t).size, 48703);
     t.setRate(48000.0f);
-    EXPECT_EQ(t.buffer.size, 51032);
+    EXPECT_EQ(EngineProbe::buffer(t).size, 51032);
 }
 
 TEST(DecayTank, ImpulsePassesAtOnceThenTapsAndRecirculate)
 {
-    DecayTank t;
+    DecayTank t {true};
     t.setQuality(0.0f);
     t.setDecayTime(500.0f);
-    t.syncTaps();
-    const int32_t loop = t.endDelay.load();
+    const int32_t loop = t.loopDistance();
     std::vector<float> out;
     for (int32_t n = 0; n <= 2 * loop; ++n)
         out.push_back(t.process(n == 0 ? 1.0f : 0.0f));
     EXPECT_EQ(out[0], 1.0f);
     for (int32_t i = 0; i < 13; ++i)
-        EXPECT_FLOAT_EQ(out[t.tapDelays[i].load()], t.taps[i].gain.load()) << "tap " << i;
-    EXPECT_FLOAT_EQ(out[loop], t.endGain.load());
-    EXPECT_FLOAT_EQ(out[2 * loop], t.endGain.load() * t.endGain.load());
+        EXPECT_FLOAT_EQ(out[t.tapDistance(i)], t.tapGain(i)) << "tap " << i;
+    EXPECT_FLOAT_EQ(out[loop], t.loopGainValue());
+    EXPECT_FLOAT_EQ(out[2 * loop], t.loopGainValue() * t.loopGainValue());
 }
 
-TEST(DecayTank, QualityChangeAdoptsNewTapsAtTheNextSync)
+TEST(DecayTank, QualityChangePlacesNewTapsOverTheHistory)
 {
-    DecayTank t;
+    DecayTank t {true};
     t.setQuality(0.0f);
-    t.syncTaps();
     for (int32_t n = 0; n < 5000; ++n)
         t.process(0.0f);
     t.setQuality(1.0f);
-    t.syncTaps();
     // Taps that came into use read the same history as they would have had they been in use.
+    const DelayBuffer& b = EngineProbe::buffer(t);
     for (int32_t i = 0; i < 44; ++i)
-        EXPECT_EQ((t.taps[i].cursor.position - t.write.position + t.buffer.size) % t.buffer.size,
-                  t.tapDelays[i].load())
+        EXPECT_EQ((EngineProbe::tap(t, i).position - EngineProbe::write(t).position + b.size) % b.size,
+                  t.tapDistance(i))
             << "tap " << i;
+}
+
+// The tap tables as typed once more here, independent of the engine's: each tap sits at
+// spacing x (i + 0.5 + jitter) ms and has the gain of that time on the decay. A short decay
+// makes the gains tell apart jitters that differ in their last digit.
+TEST(DecayTank, TapsFollowTheirOwnCopyOfTheJitterTables)
+{
+    constexpr std::array<float, 44> jitterA {
+        0.43546f, 0.6234f,   0.7818f,  0.24829f, 0.957f,   0.124678f, 0.1256f,  0.35876f, 0.1247f,
+        0.1237f,  0.1258f,   0.89745f, 0.893456f, 0.5491f, 0.423987f, 0.9254f,  0.541249f, 0.3764f,
+        0.76978f, 0.8236f,   0.8565f,  0.126965f, 0.837f,  0.128f,    0.6276f,  0.95671f, 0.37f,
+        0.8562f,  0.56285f,  0.8975f,  0.3512f,   0.231841f, 0.48926f, 0.34764f, 0.932475f, 0.128765f,
+        0.12486f, 0.58365f,  0.35f,    0.616f,    0.346f,  0.9183f,   0.91356f, 0.63267f};
+    constexpr std::array<float, 44> jitterB {
+        0.5568f,  0.7812f,  0.22762f, 0.3581f,  0.278f,   0.1238f,  0.45757f,   0.62341f, 0.789f,
+        0.005f,   0.9845f,  0.88756f, 0.50589f, 0.0868f,  0.9758f,  0.9675f,    0.1089f,  0.4745f,
+        0.101634f, 0.762f,  0.3502f,  0.468f,   0.4844f,  0.43756f, 0.0623f,    0.7762f,  0.836f,
+        0.401f,   0.92138f, 0.97651f, 0.29478905f, 0.0128f, 0.78f,  0.923f,     0.56391f, 0.2786f,
+        0.646f,   0.4641f,  0.808f,   0.78123f, 0.987f,   0.12356f, 0.1938f,    0.4891f};
+    constexpr float decayMs = 60.0f;
+    for (float rate : {44100.0f, 96000.0f}) {
+        for (bool channelA : {true, false}) {
+            DecayTank t {channelA};
+            t.setRate(rate);
+            t.setQuality(1.0f);
+            t.setDecayTime(decayMs);
+            const double spacing = channelA ? 22.4f : 22.5f;
+            const std::array<float, 44>& jitter = channelA ? jitterA : jitterB;
+            ASSERT_EQ(t.tapCount(), 44);
+            for (int32_t i = 0; i < 44; ++i) {
+                const double ms = spacing * (i + 0.5 + static_cast<double>(jitter[static_cast<size_t>(i)]));
+                EXPECT_EQ(t.tapDistance(i), msToSamples(ms, rate))
+                    << (channelA ? "A" : "B") << " tap " << i << " at " << rate;
+                EXPECT_EQ(t.tapGain(i), static_cast<float>(decayGain(ms, decayMs)))
+                    << (channelA ? "A" : "B") << " tap " << i << " at " << rate;
+            }
+        }
+    }
 }
 
 }  // namespace

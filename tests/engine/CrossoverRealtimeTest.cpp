@@ -1,6 +1,6 @@
 // Real-time contract of the crossover: the per-sample operations never allocate, a crossover
-// change at a fixed rate allocates nothing either, and crossover changes on another thread
-// reach a running split whole (this suite also runs under ThreadSanitizer).
+// change at a fixed rate allocates nothing either, and crossover changes between runs of samples
+// keep the bands whole and aligned.
 #include "engine/BandSplitter.h"
 #include "tests/engine/AllocationCounter.h"
 
@@ -8,11 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <random>
-#include <thread>
 #include <vector>
 
 namespace tessivane {
@@ -58,54 +56,35 @@ TEST(CrossoverRealtime, SplittingAndCrossoverChangesNeverAllocate)
     EXPECT_EQ(testing::allocationCount() - grown, 0);
 }
 
-TEST(CrossoverRealtime, CrossoverChangesWhileSplittingKeepTheBandsWholeAndAligned)
+TEST(CrossoverRealtime, CrossoverChangesBetweenRunsKeepTheBandsWholeAndAligned)
 {
     BandSplitter s;
-    s.lowOn = s.highOn = true;
+    s.setSplits(true, true);
     s.setLowCrossover(500.0f);
     s.setHighCrossover(5000.0f);
     const int32_t latency = s.latency();
     ASSERT_EQ(latency, 221);
 
-    std::atomic<bool> done {false};
-    std::atomic<long> designs {0};
-    std::thread parameters([&] {
-        const float lows[] = {100.0f, 250.0f, 800.0f, 3000.0f, nan, 0.0f, inf, -50.0f};
-        const float highs[] = {1000.0f, 4000.0f, 15000.0f, 40000.0f, nan, 0.0f, 1e30f};
-        size_t i = 0;
-        while (!done.load(std::memory_order_relaxed)) {
-            s.setLowCrossover(lows[i % std::size(lows)]);
-            s.setHighCrossover(highs[i % std::size(highs)]);
-            designs.fetch_add(1, std::memory_order_relaxed);
-            ++i;
-        }
-    });
-
-    // The mid band is formed by subtraction, so the sum holds whatever taps a sample meets.
-    // Every chunk of samples waits for a design round the setter thread has finished since the
-    // last chunk, so the designs land among the samples however the threads are scheduled.
+    // The mid band is formed by subtraction, so the sum holds whatever taps a sample meets,
+    // also across a change, and the hostile values keep the last usable filter.
+    const float lows[] = {100.0f, 250.0f, 800.0f, 3000.0f, nan, 0.0f, inf, -50.0f};
+    const float highs[] = {1000.0f, 4000.0f, 15000.0f, 40000.0f, nan, 0.0f, 1e30f};
     const std::vector<float> x = uniformNoise(60000, 2);
-    constexpr size_t chunk = 2000;
     double worst = 0.0;
     bool finite = true;
-    long seen = 0;
     for (size_t i = 0; i < x.size(); ++i) {
-        if (i % chunk == 0) {
-            while (designs.load(std::memory_order_relaxed) <= seen)
-                std::this_thread::yield();
-            seen = designs.load(std::memory_order_relaxed);
+        // Runs of uneven lengths, so that changes land at every phase of the FFT block.
+        if (i % 997 == 0) {
+            s.setLowCrossover(lows[(i / 997) % std::size(lows)]);
+            s.setHighCrossover(highs[(i / 997) % std::size(highs)]);
         }
         const ThreeBands b = s.splitThree(x[i]);
         finite = finite && std::isfinite(b.low) && std::isfinite(b.mid) && std::isfinite(b.high);
         if (int32_t(i) >= latency)
             worst = std::max(worst, std::fabs(double(b.low) + b.mid + b.high - x[i - latency]));
     }
-    done.store(true, std::memory_order_relaxed);
-    parameters.join();
-
     EXPECT_TRUE(finite);
     EXPECT_LT(worst, 1e-5);
-    EXPECT_GE(designs.load(), static_cast<long>(x.size() / chunk));
     EXPECT_EQ(s.latency(), latency);
 }
 

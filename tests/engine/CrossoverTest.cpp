@@ -2,6 +2,7 @@
 #include "engine/CompensationDelay.h"
 #include "engine/FirDesign.h"
 
+#include "tests/engine/EngineProbe.h"
 #include "tests/engine/UniformNoise.h"
 
 #include <gtest/gtest.h>
@@ -26,15 +27,15 @@ using testing::uniformNoise;
 TEST(CompensationDelay, DelaysByItsDelayAndZeroPassesThrough)
 {
     CompensationDelay d;
-    EXPECT_EQ(d.delay, 0);
-    EXPECT_EQ(d.buffer.size, 1);
+    EXPECT_EQ(d.delay(), 0);
+    EXPECT_EQ(EngineProbe::buffer(d).size, 1);
     EXPECT_EQ(d.push(0.25f), 0.25f);
     EXPECT_EQ(d.push(-3.0f), -3.0f);
 
     for (int32_t delay : {1, 2, 29, 192, 384}) {
         CompensationDelay c;
         c.setDelay(delay);
-        EXPECT_EQ(c.delay, delay);
+        EXPECT_EQ(c.delay(), delay);
         const std::vector<float> x = uniformNoise(1000, uint32_t(delay));
         for (size_t i = 0; i < x.size(); ++i) {
             const float expected = int32_t(i) >= delay ? x[i - delay] : 0.0f;
@@ -49,16 +50,16 @@ TEST(CompensationDelay, SettingTheSameDelayMovesNothingAndChangesKeepContents)
     c.setDelay(10);
     for (int32_t i = 0; i < 25; ++i)
         c.push(float(i + 1));
-    const float* in = c.in.position;
-    const float* out = c.out.position;
+    const float* in = EngineProbe::in(c).position;
+    const float* out = EngineProbe::out(c).position;
     c.setDelay(10);
-    EXPECT_EQ(c.in.position, in);
-    EXPECT_EQ(c.out.position, out);
+    EXPECT_EQ(EngineProbe::in(c).position, in);
+    EXPECT_EQ(EngineProbe::out(c).position, out);
     EXPECT_EQ(c.push(26.0f), 16.0f);
 
     // A shorter delay within the storage re-places the cursors over the old contents.
     c.setDelay(4);
-    EXPECT_EQ(c.buffer.size, 11);
+    EXPECT_EQ(EngineProbe::buffer(c).size, 11);
     float nonZero = 0.0f;
     for (int32_t i = 0; i < 4; ++i)
         nonZero += std::fabs(c.push(0.0f));
@@ -70,7 +71,7 @@ TEST(CompensationDelay, NegativeDelayActsAsNone)
 {
     CompensationDelay c;
     c.setDelay(-5);
-    EXPECT_EQ(c.delay, 0);
+    EXPECT_EQ(c.delay(), 0);
     EXPECT_EQ(c.push(1.5f), 1.5f);
 }
 
@@ -79,27 +80,29 @@ TEST(CompensationDelay, NegativeDelayActsAsNone)
 TEST(BandSplitter, ConstructionState)
 {
     BandSplitter s;
-    EXPECT_EQ(s.rate, 44100.0f);
-    EXPECT_EQ(s.lowCrossover, 2000.0f);
-    EXPECT_EQ(s.highCrossover, 5000.0f);
-    EXPECT_FALSE(s.lowOn);
-    EXPECT_FALSE(s.highOn);
+    EXPECT_EQ(s.rate(), 44100.0f);
+    EXPECT_EQ(s.lowCrossover(), 2000.0f);
+    EXPECT_EQ(s.highCrossover(), 5000.0f);
+    EXPECT_FALSE(EngineProbe::lowOn(s));
+    EXPECT_FALSE(EngineProbe::highOn(s));
     EXPECT_EQ(s.latency(), 0);
     // The stored crossovers wait for their setters: both filters hold the 1000 Hz low-pass.
-    EXPECT_EQ(s.lowPass.frequency, 1000.0f);
-    EXPECT_EQ(s.lowPass.width, 4.0f);
-    EXPECT_EQ(s.lowPass.convolver.blockSize, 128);
-    EXPECT_EQ(s.highPass.filterType, 0);
-    EXPECT_EQ(s.highPass.frequency, 1000.0f);
-    EXPECT_EQ(s.highPass.ringLength.load(), 119);
-    EXPECT_EQ(s.inputDelay.delay, 192);
-    EXPECT_EQ(s.lowBandDelay.delay, 59);
-    EXPECT_EQ(s.restDelay.delay, 59);
+    FastFirFilter& lowPass = EngineProbe::lowPass(s);
+    DirectFirFilter& highPass = EngineProbe::highPass(s);
+    EXPECT_EQ(EngineProbe::frequency(lowPass), 1000.0f);
+    EXPECT_EQ(EngineProbe::width(lowPass), 4.0f);
+    EXPECT_EQ(lowPass.blockSize(), 128);
+    EXPECT_EQ(highPass.type(), 0);
+    EXPECT_EQ(EngineProbe::frequency(highPass), 1000.0f);
+    EXPECT_EQ(highPass.ringSize(), 119);
+    EXPECT_EQ(EngineProbe::inputDelay(s).delay(), 192);
+    EXPECT_EQ(EngineProbe::lowBandDelay(s).delay(), 59);
+    EXPECT_EQ(EngineProbe::restDelay(s).delay(), 59);
     s.setHighCrossover(5000.0f);
-    EXPECT_EQ(s.highPass.filterType, 1);
-    EXPECT_EQ(s.highPass.count.load(), 9);
-    EXPECT_EQ(s.lowBandDelay.delay, 29);
-    EXPECT_EQ(s.restDelay.delay, 29);
+    EXPECT_EQ(highPass.type(), 1);
+    EXPECT_EQ(highPass.tapCount(), 9);
+    EXPECT_EQ(EngineProbe::lowBandDelay(s).delay(), 29);
+    EXPECT_EQ(EngineProbe::restDelay(s).delay(), 29);
 }
 
 struct LatencyRow {
@@ -122,29 +125,29 @@ TEST_P(BandSplitterRates, LatencyTable)
 {
     const LatencyRow& row = GetParam();
     EXPECT_EQ(firLengthForRate(firLowPass, row.rate), row.lowOrder);
-    EXPECT_EQ(splitter.lowPass.convolver.blockSize, row.blockSize);
-    EXPECT_EQ(splitter.lowPass.latency(), row.lowLatency);
-    EXPECT_EQ(splitter.highPass.ringLength.load(), row.highOrder + 1);
-    EXPECT_EQ(splitter.highPass.latency(), row.highLatency);
-    EXPECT_EQ(splitter.inputDelay.delay, row.lowLatency);
-    EXPECT_EQ(splitter.lowBandDelay.delay, row.highLatency);
-    EXPECT_EQ(splitter.restDelay.delay, row.highLatency);
+    EXPECT_EQ(EngineProbe::lowPass(splitter).blockSize(), row.blockSize);
+    EXPECT_EQ(EngineProbe::lowPass(splitter).latency(), row.lowLatency);
+    EXPECT_EQ(EngineProbe::highPass(splitter).ringSize(), row.highOrder + 1);
+    EXPECT_EQ(EngineProbe::highPass(splitter).latency(), row.highLatency);
+    EXPECT_EQ(EngineProbe::inputDelay(splitter).delay(), row.lowLatency);
+    EXPECT_EQ(EngineProbe::lowBandDelay(splitter).delay(), row.highLatency);
+    EXPECT_EQ(EngineProbe::restDelay(splitter).delay(), row.highLatency);
     EXPECT_EQ(splitter.latency(), 0);
-    splitter.lowOn = true;
+    splitter.setSplits(true, false);
     EXPECT_EQ(splitter.latency(), row.lowLatency);
-    splitter.highOn = true;
+    splitter.setSplits(true, true);
     EXPECT_EQ(splitter.latency(), row.both);
-    splitter.lowOn = false;
+    splitter.setSplits(false, true);
     EXPECT_EQ(splitter.latency(), row.highLatency);
 
     // Moving a crossover keeps every latency and delay.
-    splitter.lowOn = splitter.highOn = true;
+    splitter.setSplits(true, true);
     for (float hz : {100.0f, 3000.0f}) {
         splitter.setLowCrossover(hz);
         splitter.setHighCrossover(hz * 5.0f);
         EXPECT_EQ(splitter.latency(), row.both) << hz;
-        EXPECT_EQ(splitter.inputDelay.delay, row.lowLatency) << hz;
-        EXPECT_EQ(splitter.restDelay.delay, row.highLatency) << hz;
+        EXPECT_EQ(EngineProbe::inputDelay(splitter).delay(), row.lowLatency) << hz;
+        EXPECT_EQ(EngineProbe::restDelay(splitter).delay(), row.highLatency) << hz;
     }
 }
 
@@ -178,12 +181,12 @@ TEST_P(BandSplitterRates, EachBandCarriesItsOwnTone)
     const float rate = GetParam().rate;
     splitter.setLowCrossover(400.0f);
     splitter.setHighCrossover(std::min(6000.0f, rate / 8.0f));
-    const double lowTone = 50.0, midTone = 1200.0, highTone = std::min(0.45 * rate, 8.0 * splitter.highCrossover);
+    const double lowTone = 50.0, midTone = 1200.0, highTone = std::min(0.45 * rate, 8.0 * splitter.highCrossover());
     struct Tone { double hz; int band; };
     for (const Tone tone : {Tone {lowTone, 0}, Tone {midTone, 1}, Tone {highTone, 2}}) {
         // Without room between the crossovers, or above 96 kHz where the longest low-pass
         // is too short for 400 Hz, there is no clean mid band.
-        if (tone.band == 1 && (midTone * 4.0 > splitter.highCrossover || rate > 96000.0f))
+        if (tone.band == 1 && (midTone * 4.0 > splitter.highCrossover() || rate > 96000.0f))
             continue;
         splitter.clear();
         double energy[3] = {0.0, 0.0, 0.0};
@@ -220,14 +223,14 @@ INSTANTIATE_TEST_SUITE_P(HostRates, BandSplitterRates,
 TEST(BandSplitter, RateChangesBackAndForthKeepTheBandsAligned)
 {
     BandSplitter s;
-    s.lowOn = s.highOn = true;
+    s.setSplits(true, true);
     s.setLowCrossover(300.0f);
     s.setHighCrossover(4000.0f);
     const std::vector<float> x = uniformNoise(3000, 31);
     for (float rate : {192000.0f, 22050.0f, 87000.0f, 8000.0f, 48000.0f, 44100.0f, 192000.0f}) {
         s.setRate(rate);
         const int32_t latency = s.latency();
-        ASSERT_EQ(latency, s.lowPass.latency() + s.highPass.latency());
+        ASSERT_EQ(latency, EngineProbe::lowPass(s).latency() + EngineProbe::highPass(s).latency());
         for (size_t i = 0; i < x.size(); ++i) {
             const ThreeBands b = s.splitThree(x[i]);
             if (int32_t(i) >= latency) {
@@ -246,7 +249,7 @@ TEST(BandSplitter, HostileFrequenciesAndRatesStayFiniteAndAligned)
     for (float rate : rates) {
         for (float low : frequencies) {
             BandSplitter s;
-            s.lowOn = s.highOn = true;
+            s.setSplits(true, true);
             s.setRate(rate);
             s.setLowCrossover(low);
             s.setHighCrossover(frequencies[(&low - frequencies + 3) % std::size(frequencies)]);

@@ -2,79 +2,65 @@
 
 #include "engine/ReverbEngine.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace tessivane::testing {
 
-/// Settings in engineering units, applied in the order the effect uses.
-struct EngineSettings {
-    float rate = 44100.0f;
-    float wet = 0.2f;
-    float dry = 0.8f;
-    float decayTime = 1500.0f;
-    float decayLow = 1.0f;
-    float decayHigh = 1.0f;
-    float predelay = 10.0f;
-    float quality = 0.4f;
-    float density = 0.5f;
-    float lowCrossover = 400.0f;
-    float highCrossover = 5000.0f;
-    float lowFreq = 100.0f;
-    float lowGain = 0.0f;
-    float highFreq = 8000.0f;
-    float highGain = 0.0f;
-    bool lowBand = false;
-    bool highBand = false;
-};
-
-inline void apply(ReverbEngine& e, const EngineSettings& s)
+/// The settings most engine tests start from: a long decay, crossovers and shelves at usual
+/// places, both bands off.
+inline EngineSettings baseSettings()
 {
-    e.setWetGain(s.wet);
-    e.setDryGain(s.dry);
-    e.setSampleRate(s.rate);
-    e.setDecayTime(s.decayTime);
-    e.setDecayLow(s.decayLow);
-    e.setDecayHigh(s.decayHigh);
-    e.setPredelay(s.predelay);
-    e.setQuality(s.quality);
-    e.setDensity(s.density);
-    e.setLowCrossover(s.lowCrossover);
-    e.setHighCrossover(s.highCrossover);
-    e.setLowFreq(s.lowFreq);
-    e.setLowGain(s.lowGain);
-    e.setHighFreq(s.highFreq);
-    e.setHighGain(s.highGain);
-    e.setLowBand(s.lowBand);
-    e.setHighBand(s.highBand);
+    EngineSettings s;
+    s.hostRate = 44100.0f;
+    s.wetGain = 0.2f;
+    s.dryGain = 0.8f;
+    s.decayTime = 1500.0f;
+    s.decayLow = 1.0f;
+    s.decayHigh = 1.0f;
+    s.predelay = 10.0f;
+    s.quality = 0.4f;
+    s.density = 0.5f;
+    s.lowCrossover = 400.0f;
+    s.highCrossover = 5000.0f;
+    s.lowFreq = 100.0f;
+    s.lowGain = 0.0f;
+    s.highFreq = 8000.0f;
+    s.highGain = 0.0f;
+    s.bands = BandLayout::one;
+    return s;
 }
 
-using Kernel = void (ReverbEngine::*)(const float*, const float*, float*, float*, int32_t) noexcept;
-
+/// A band layout and a form of process.
 struct KernelCase {
     const char* name;
-    Kernel kernel;
-    bool lowBand;
-    bool highBand;
-    bool replacing;
+    BandLayout bands;
+    bool accumulate;
 };
 
 inline const std::array<KernelCase, 8>& allKernels()
 {
     static const std::array<KernelCase, 8> kernels {{
-        {"processOneBand", &ReverbEngine::processOneBand, false, false, false},
-        {"processLowSplit", &ReverbEngine::processLowSplit, true, false, false},
-        {"processHighSplit", &ReverbEngine::processHighSplit, false, true, false},
-        {"processThreeBands", &ReverbEngine::processThreeBands, true, true, false},
-        {"processOneBandReplacing", &ReverbEngine::processOneBandReplacing, false, false, true},
-        {"processLowSplitReplacing", &ReverbEngine::processLowSplitReplacing, true, false, true},
-        {"processHighSplitReplacing", &ReverbEngine::processHighSplitReplacing, false, true, true},
-        {"processThreeBandsReplacing", &ReverbEngine::processThreeBandsReplacing, true, true, true},
+        {"oneBandAccumulating", BandLayout::one, true},
+        {"lowSplitAccumulating", BandLayout::lowSplit, true},
+        {"highSplitAccumulating", BandLayout::highSplit, true},
+        {"threeBandsAccumulating", BandLayout::three, true},
+        {"oneBandReplacing", BandLayout::one, false},
+        {"lowSplitReplacing", BandLayout::lowSplit, false},
+        {"highSplitReplacing", BandLayout::highSplit, false},
+        {"threeBandsReplacing", BandLayout::three, false},
     }};
     return kernels;
+}
+
+/// `s` with the band layout of `k`.
+inline EngineSettings withBands(EngineSettings s, const KernelCase& k)
+{
+    s.bands = k.bands;
+    return s;
 }
 
 /// Deterministic noise in -1..1.
@@ -94,17 +80,35 @@ struct Stereo {
     std::vector<float> right;
 };
 
-/// Runs the kernel over the whole input in blocks of `block` frames (the last may be shorter).
-/// Accumulating kernels add to outputs that start as `initial`.
-inline Stereo runBlocks(ReverbEngine& e, Kernel k, const Stereo& in, int32_t block, float initial = 0.0f)
+/// Runs the engine over the whole input in blocks of `block` frames (the last may be shorter).
+/// Accumulating adds to outputs that start as `initial`.
+inline Stereo runBlocks(ReverbEngine& e, bool accumulate, const Stereo& in, int32_t block, float initial = 0.0f)
 {
     const int32_t frames = static_cast<int32_t>(in.left.size());
     Stereo out {std::vector<float>(in.left.size(), initial), std::vector<float>(in.left.size(), initial)};
     for (int32_t at = 0; at < frames; at += block) {
         const int32_t n = std::min(block, frames - at);
-        (e.*k)(in.left.data() + at, in.right.data() + at, out.left.data() + at, out.right.data() + at, n);
+        e.process(in.left.data() + at, in.right.data() + at, out.left.data() + at, out.right.data() + at, n,
+                  accumulate);
     }
     return out;
+}
+
+/// The engine switched to the band layout of `k` (all else as it is), then run as runBlocks.
+inline Stereo runCase(ReverbEngine& e, const KernelCase& k, const Stereo& in, int32_t block, float initial = 0.0f)
+{
+    e.configure(withBands(e.settings(), k));
+    return runBlocks(e, k.accumulate, in, block, initial);
+}
+
+/// The paths this processor runs, the reference first.
+inline std::vector<SimdLevel> supportedLevels()
+{
+    std::vector<SimdLevel> levels;
+    for (SimdLevel l : allSimdLevels)
+        if (simdLevelSupported(l))
+            levels.push_back(l);
+    return levels;
 }
 
 }  // namespace tessivane::testing

@@ -1,15 +1,16 @@
-// The engine's block kernels against the per-sample signal flow (ReferenceKernels.h): the same
+// The engine's block kernels against its reference path, the per-sample signal flow: the same
 // floats, bit for bit, and the same state afterwards, on every instruction set this processor
-// has, for all eight kernels, full and half rate, blocks of 1 to 4096 frames and a table of
-// random settings.
+// has, for every band layout and form, full and half rate, blocks of 1 to 4096 frames, a table
+// of random settings, and host arrays shared between inputs and outputs.
 #include "engine/FastKernels.h"
 #include "engine/ReverbEngine.h"
+#include "tests/engine/EngineProbe.h"
 #include "tests/engine/EngineTestSupport.h"
-#include "tests/engine/ReferenceKernels.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstdlib>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -23,18 +24,19 @@ namespace tessivane {
 namespace {
 
 using testing::allKernels;
-using testing::apply;
-using testing::EngineSettings;
+using testing::baseSettings;
 using testing::KernelCase;
 using testing::noise;
-using testing::referenceKernels;
 using testing::Stereo;
+using testing::withBands;
+using Band = EngineProbe::Band;
 
-std::vector<SimdLevel> supportedLevels()
+// The block kernel paths this processor runs (the reference is what they are held to).
+std::vector<SimdLevel> fastLevels()
 {
     std::vector<SimdLevel> levels;
-    for (SimdLevel l : {SimdLevel::generic, SimdLevel::avx2, SimdLevel::avx512})
-        if (simdLevelSupported(l))
+    for (SimdLevel l : testing::supportedLevels())
+        if (l != SimdLevel::reference)
             levels.push_back(l);
     return levels;
 }
@@ -62,10 +64,7 @@ int32_t indexOf(const DelayCursor& c)
 // states and the half-rate pairing.
 void expectSameState(ReverbEngine& a, ReverbEngine& b, const std::string& what)
 {
-    // Tap cursors follow from the write cursors; bring both engines' into place.
-    for (ReverbEngine* e : {&a, &b})
-        for (DecayTank* t : {&e->tankLowA, &e->tankLowB, &e->tankMidA, &e->tankMidB, &e->tankHighA, &e->tankHighB})
-            t->alignTaps();
+    using P = EngineProbe;
     auto sameBuffer = [&](const DelayBuffer& x, const DelayBuffer& y, const char* name) {
         ASSERT_EQ(x.size, y.size) << what << ": " << name;
         EXPECT_TRUE(sameBits(x.data, y.data, static_cast<size_t>(x.size))) << what << ": contents of " << name;
@@ -73,59 +72,66 @@ void expectSameState(ReverbEngine& a, ReverbEngine& b, const std::string& what)
     auto sameCursor = [&](const DelayCursor& x, const DelayCursor& y, const char* name) {
         EXPECT_EQ(indexOf(x), indexOf(y)) << what << ": cursor " << name;
     };
-    sameBuffer(a.predelayBuffer, b.predelayBuffer, "predelay");
-    sameCursor(a.predelayWrite, b.predelayWrite, "predelay write");
-    sameCursor(a.predelayRead, b.predelayRead, "predelay read");
-    for (auto [x, y, name] : {std::tuple {&a.lowShelf, &b.lowShelf, "low shelf"}, std::tuple {&a.highShelf, &b.highShelf, "high shelf"}}) {
-        const float sx[4] = {x->x1, x->x2, x->y1, x->y2};
-        const float sy[4] = {y->x1, y->x2, y->y1, y->y2};
-        EXPECT_TRUE(sameBits(sx, sy, 4)) << what << ": state of " << name;
+    sameBuffer(P::predelayBuffer(a), P::predelayBuffer(b), "predelay");
+    sameCursor(P::predelayWrite(a), P::predelayWrite(b), "predelay write");
+    sameCursor(P::predelayRead(a), P::predelayRead(b), "predelay read");
+    for (auto [x, y, name] : {std::tuple {&P::lowShelf(a), &P::lowShelf(b), "low shelf"},
+                              std::tuple {&P::highShelf(a), &P::highShelf(b), "high shelf"}}) {
+        const P::ShelfState sx = P::state(*x);
+        const P::ShelfState sy = P::state(*y);
+        EXPECT_TRUE(sameBits(&sx.x1, &sy.x1, 4)) << what << ": state of " << name;
     }
-    const AllpassDiffuser* da[] = {&a.diffuserLow, &a.diffuserMid, &a.diffuserHigh};
-    const AllpassDiffuser* db[] = {&b.diffuserLow, &b.diffuserMid, &b.diffuserHigh};
-    for (int k = 0; k < 3; ++k) {
-        sameBuffer(da[k]->buffer, db[k]->buffer, "diffuser");
-        sameCursor(da[k]->write, db[k]->write, "diffuser write");
-        for (int s = 0; s < AllpassDiffuser::stageCount; ++s)
-            sameCursor(da[k]->stageTaps[s], db[k]->stageTaps[s], "diffuser stage");
+    for (Band band : P::bands) {
+        AllpassDiffuser& da = P::diffuser(a, band);
+        AllpassDiffuser& db = P::diffuser(b, band);
+        sameBuffer(P::buffer(da), P::buffer(db), "diffuser");
+        sameCursor(P::write(da), P::write(db), "diffuser write");
+        for (int32_t k = 0; k < diffuserStages; ++k)
+            sameCursor(P::stageTap(da, k), P::stageTap(db, k), "diffuser stage");
+        for (bool channelA : {true, false}) {
+            DecayTank& ta = P::tank(a, band, channelA);
+            DecayTank& tb = P::tank(b, band, channelA);
+            sameBuffer(P::buffer(ta), P::buffer(tb), "tank");
+            sameCursor(P::write(ta), P::write(tb), "tank write");
+            sameCursor(P::end(ta), P::end(tb), "tank recirculation");
+            for (int32_t i = 0; i < ta.tapCount(); ++i)
+                sameCursor(P::tap(ta, i), P::tap(tb, i), "tank tap");
+        }
     }
-    const DecayTank* ta[] = {&a.tankLowA, &a.tankLowB, &a.tankMidA, &a.tankMidB, &a.tankHighA, &a.tankHighB};
-    const DecayTank* tb[] = {&b.tankLowA, &b.tankLowB, &b.tankMidA, &b.tankMidB, &b.tankHighA, &b.tankHighB};
-    for (int k = 0; k < 6; ++k) {
-        sameBuffer(ta[k]->buffer, tb[k]->buffer, "tank");
-        sameCursor(ta[k]->write, tb[k]->write, "tank write");
-        sameCursor(ta[k]->end, tb[k]->end, "tank recirculation");
-        for (int32_t i = 0; i < ta[k]->tapsInUse(); ++i)
-            sameCursor(ta[k]->taps[i].cursor, tb[k]->taps[i].cursor, "tank tap");
-    }
-    const BlockConvolver& ca = a.splitter.lowPass.convolver;
-    const BlockConvolver& cb = b.splitter.lowPass.convolver;
-    EXPECT_TRUE(sameBits(ca.bufferA.get(), cb.bufferA.get(), static_cast<size_t>(ca.capacity))) << what << ": convolver A";
-    EXPECT_TRUE(sameBits(ca.bufferB.get(), cb.bufferB.get(), static_cast<size_t>(ca.capacity))) << what << ": convolver B";
+    BandSplitter& sa = P::splitter(a);
+    BandSplitter& sb = P::splitter(b);
+    BlockConvolver& ca = P::convolver(P::lowPass(sa));
+    BlockConvolver& cb = P::convolver(P::lowPass(sb));
+    const P::ConvolverState xa = P::state(ca);
+    const P::ConvolverState xb = P::state(cb);
+    const auto floats = static_cast<size_t>(ca.capacity());
+    EXPECT_TRUE(sameBits(xa.bufferA, xb.bufferA, floats)) << what << ": convolver A";
+    EXPECT_TRUE(sameBits(xa.bufferB, xb.bufferB, floats)) << what << ": convolver B";
     // The input position lies in either buffer: 0..capacity-1 in A, capacity.. in B.
-    auto inputAt = [](const BlockConvolver& c) {
-        const bool inA = c.inputPos >= c.bufferA.get() && c.inputPos <= c.bufferA.get() + c.capacity;
-        return inA ? c.inputPos - c.bufferA.get() : c.capacity + (c.inputPos - c.bufferB.get());
+    auto inputAt = [floats](const P::ConvolverState& c) {
+        const bool inA = c.inputPos >= c.bufferA && c.inputPos <= c.bufferA + floats;
+        return inA ? c.inputPos - c.bufferA : static_cast<std::ptrdiff_t>(floats) + (c.inputPos - c.bufferB);
     };
-    EXPECT_EQ(inputAt(ca), inputAt(cb)) << what << ": convolver input";
-    EXPECT_EQ(ca.readA - ca.bufferA.get(), cb.readA - cb.bufferA.get()) << what << ": convolver read A";
-    EXPECT_EQ(ca.readB - ca.bufferB.get(), cb.readB - cb.bufferB.get()) << what << ": convolver read B";
-    const DirectFirFilter& fa = a.splitter.highPass;
-    const DirectFirFilter& fb = b.splitter.highPass;
-    EXPECT_TRUE(sameBits(fa.history.data(), fb.history.data(), fa.history.size())) << what << ": FIR history";
-    EXPECT_EQ(fa.writeIndex, fb.writeIndex) << what << ": FIR write index";
-    EXPECT_EQ(fa.readIndex, fb.readIndex) << what << ": FIR read index";
-    for (auto [x, y] : {std::pair {&a.splitter.inputDelay, &b.splitter.inputDelay},
-                        std::pair {&a.splitter.lowBandDelay, &b.splitter.lowBandDelay},
-                        std::pair {&a.splitter.restDelay, &b.splitter.restDelay}}) {
-        sameBuffer(x->buffer, y->buffer, "compensation delay");
-        sameCursor(x->in, y->in, "compensation in");
-        sameCursor(x->out, y->out, "compensation out");
+    EXPECT_EQ(inputAt(xa), inputAt(xb)) << what << ": convolver input";
+    EXPECT_EQ(xa.readA - xa.bufferA, xb.readA - xb.bufferA) << what << ": convolver read A";
+    EXPECT_EQ(xa.readB - xa.bufferB, xb.readB - xb.bufferB) << what << ": convolver read B";
+    DirectFirFilter& fa = P::highPass(sa);
+    DirectFirFilter& fb = P::highPass(sb);
+    EXPECT_TRUE(sameBits(P::history(fa).data(), P::history(fb).data(), P::history(fa).size())) << what << ": FIR history";
+    EXPECT_EQ(P::writeIndex(fa), P::writeIndex(fb)) << what << ": FIR write index";
+    EXPECT_EQ(P::readIndex(fa), P::readIndex(fb)) << what << ": FIR read index";
+    for (auto [x, y] : {std::pair {&P::inputDelay(sa), &P::inputDelay(sb)}, std::pair {&P::lowBandDelay(sa), &P::lowBandDelay(sb)},
+                        std::pair {&P::restDelay(sa), &P::restDelay(sb)}}) {
+        sameBuffer(P::buffer(*x), P::buffer(*y), "compensation delay");
+        sameCursor(P::in(*x), P::in(*y), "compensation in");
+        sameCursor(P::out(*x), P::out(*y), "compensation out");
     }
-    EXPECT_EQ(a.oddPhase, b.oddPhase) << what;
-    const float ha[3] = {a.stashedSum, a.heldWetLeft, a.heldWetRight};
-    const float hb[3] = {b.stashedSum, b.heldWetLeft, b.heldWetRight};
-    EXPECT_TRUE(sameBits(ha, hb, 3)) << what << ": half-rate state";
+    const P::HalfRateState ha = P::halfRateState(a);
+    const P::HalfRateState hb = P::halfRateState(b);
+    EXPECT_EQ(ha.oddPhase, hb.oddPhase) << what;
+    EXPECT_TRUE(sameBits(&ha.stashedSum, &hb.stashedSum, 1)) << what << ": half-rate sum";
+    EXPECT_TRUE(sameBits(&ha.heldWetLeft, &hb.heldWetLeft, 1)) << what << ": held wet left";
+    EXPECT_TRUE(sameBits(&ha.heldWetRight, &hb.heldWetRight, 1)) << what << ": held wet right";
 }
 
 // ---- Random settings
@@ -144,10 +150,10 @@ EngineSettings randomSettings(std::mt19937& random, float rate)
 {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     auto end = [&](float lo, float hi, float v) { const float p = unit(random); return p < 0.15f ? lo : p > 0.85f ? hi : v; };
-    EngineSettings s;
-    s.rate = rate;
-    s.wet = unit(random);
-    s.dry = unit(random);
+    EngineSettings s = baseSettings();
+    s.hostRate = rate;
+    s.wetGain = unit(random);
+    s.dryGain = unit(random);
     s.decayTime = end(50.0f, 10000.0f, logUniform(random, 50.0f, 10000.0f));
     s.decayLow = end(0.1f, 2.0f, 0.1f + 1.9f * unit(random));
     s.decayHigh = end(0.1f, 2.0f, 0.1f + 1.9f * unit(random));
@@ -199,12 +205,9 @@ std::vector<RandomCase> randomCases()
     return cases;
 }
 
-void applyFor(ReverbEngine& e, EngineSettings s, const KernelCase& k)
+void applyFor(ReverbEngine& e, const EngineSettings& s, const KernelCase& k)
 {
-    // The effect switches the bands as it picks the kernel.
-    s.lowBand = k.lowBand;
-    s.highBand = k.highBand;
-    apply(e, s);
+    e.configure(withBands(s, k));
 }
 
 struct KernelRun {
@@ -217,6 +220,7 @@ struct KernelRun {
 // precision of a sum shows in the floats.
 void fillHistory(ReverbEngine& e, uint32_t seed)
 {
+    using P = EngineProbe;
     uint32_t state = seed;
     // A float of random sign and mantissa, its exponent within 2^-30..2^30.
     auto value = [&] {
@@ -228,35 +232,35 @@ void fillHistory(ReverbEngine& e, uint32_t seed)
         for (int32_t i = 0; i < n; ++i)
             p[i] = value();
     };
-    fill(e.predelayBuffer.data, e.predelayBuffer.size);
-    for (AllpassDiffuser* d : {&e.diffuserLow, &e.diffuserMid, &e.diffuserHigh})
-        fill(d->buffer.data, d->buffer.size);
-    for (DecayTank* t : {&e.tankLowA, &e.tankLowB, &e.tankMidA, &e.tankMidB, &e.tankHighA, &e.tankHighB})
-        fill(t->buffer.data, t->buffer.size);
-    for (CompensationDelay* c : {&e.splitter.inputDelay, &e.splitter.lowBandDelay, &e.splitter.restDelay})
-        fill(c->buffer.data, c->buffer.size);
-    fill(e.splitter.highPass.history.data(), static_cast<int32_t>(e.splitter.highPass.history.size()));
-    BlockConvolver& c = e.splitter.lowPass.convolver;
-    fill(c.bufferA.get(), c.capacity);
-    fill(c.bufferB.get(), c.capacity);
-    for (ShelfFilter* f : {&e.lowShelf, &e.highShelf}) {
-        f->x1 = value();
-        f->x2 = value();
-        f->y1 = value();
-        f->y2 = value();
+    auto fillBuffer = [&](DelayBuffer& b) {
+        fill(b.data, b.size);
+        b.markWritten();
+    };
+    fillBuffer(P::predelayBuffer(e));
+    for (Band band : P::bands) {
+        fillBuffer(P::buffer(P::diffuser(e, band)));
+        fillBuffer(P::buffer(P::tank(e, band, true)));
+        fillBuffer(P::buffer(P::tank(e, band, false)));
     }
+    BandSplitter& s = P::splitter(e);
+    for (CompensationDelay* c : {&P::inputDelay(s), &P::lowBandDelay(s), &P::restDelay(s)})
+        fillBuffer(P::buffer(*c));
+    fill(P::history(P::highPass(s)).data(), static_cast<int32_t>(P::history(P::highPass(s)).size()));
+    BlockConvolver& c = P::convolver(P::lowPass(s));
+    fill(P::state(c).bufferA, c.capacity());
+    fill(P::state(c).bufferB, c.capacity());
+    for (ShelfFilter* f : {&P::lowShelf(e), &P::highShelf(e)})
+        P::setState(*f, {value(), value(), value(), value()});
 }
 
-// Runs one kernel over the blocks, with `second` applied at the middle block; the outputs start
-// as `initial`. Level null: the reference.
-KernelRun runCase(const RandomCase& c, size_t kernel, const SimdLevel* level, const Stereo& in, const Stereo& initial)
+// Runs one band layout and form over the blocks on `level`, with `second` applied at the middle
+// block; the outputs start as `initial`.
+KernelRun runCase(const RandomCase& c, size_t kernel, SimdLevel level, const Stereo& in, const Stereo& initial)
 {
     const KernelCase& k = allKernels()[kernel];
     KernelRun r;
     r.engine = std::make_unique<ReverbEngine>();
-    if (level) {
-        EXPECT_TRUE(r.engine->setSimdLevel(*level));
-    }
+    EXPECT_TRUE(r.engine->setSimdLevel(level));
     applyFor(*r.engine, c.first, k);
     r.engine->reset();
     if (c.filled)
@@ -267,12 +271,8 @@ KernelRun runCase(const RandomCase& c, size_t kernel, const SimdLevel* level, co
         if (b == c.blocks.size() / 2)
             applyFor(*r.engine, c.second, k);
         const int32_t n = c.blocks[b];
-        float* ol = r.out.left.data() + at;
-        float* orr = r.out.right.data() + at;
-        if (level)
-            (r.engine.get()->*k.kernel)(in.left.data() + at, in.right.data() + at, ol, orr, n);
-        else
-            referenceKernels()[kernel](*r.engine, in.left.data() + at, in.right.data() + at, ol, orr, n);
+        r.engine->process(in.left.data() + at, in.right.data() + at, r.out.left.data() + at, r.out.right.data() + at,
+                          n, k.accumulate);
         at += static_cast<size_t>(n);
     }
     return r;
@@ -304,7 +304,7 @@ Stereo inputFor(const RandomCase& c)
 
 void PrintTo(const RandomCase& c, std::ostream* os)
 {
-    *os << "set " << c.index << " at " << c.first.rate << " Hz, " << c.blocks.size() << " blocks"
+    *os << "set " << c.index << " at " << c.first.hostRate << " Hz, " << c.blocks.size() << " blocks"
         << (c.filled ? ", filled history" : "") << (c.wild ? ", wild input" : "");
 }
 
@@ -313,7 +313,7 @@ class RandomSettings : public ::testing::TestWithParam<RandomCase> {};
 INSTANTIATE_TEST_SUITE_P(Table, RandomSettings, ::testing::ValuesIn(randomCases()),
                          [](const ::testing::TestParamInfo<RandomCase>& info) {
                              return "set" + std::to_string(info.param.index) + "_"
-                                  + std::to_string(static_cast<int>(info.param.first.rate)) + "Hz";
+                                  + std::to_string(static_cast<int>(info.param.first.hostRate)) + "Hz";
                          });
 
 TEST_P(RandomSettings, EveryKernelOnEveryPathGivesTheReferenceFloats)
@@ -322,10 +322,10 @@ TEST_P(RandomSettings, EveryKernelOnEveryPathGivesTheReferenceFloats)
     const Stereo in = inputFor(c);
     for (size_t kernel = 0; kernel < allKernels().size(); ++kernel) {
         const Stereo initial = initialOutputs(in.left.size());
-        KernelRun reference = runCase(c, kernel, nullptr, in, initial);
-        for (SimdLevel level : supportedLevels()) {
+        KernelRun reference = runCase(c, kernel, SimdLevel::reference, in, initial);
+        for (SimdLevel level : fastLevels()) {
             const std::string what = std::string(allKernels()[kernel].name) + " on " + simdLevelName(level);
-            KernelRun fast = runCase(c, kernel, &level, in, initial);
+            KernelRun fast = runCase(c, kernel, level, in, initial);
             EXPECT_EQ(firstDifference(fast.out.left, reference.out.left), -1) << what << ": left";
             EXPECT_EQ(firstDifference(fast.out.right, reference.out.right), -1) << what << ": right";
             expectSameState(*fast.engine, *reference.engine, what);
@@ -345,7 +345,8 @@ TEST(FastKernels, EveryBlockSizeFromOneTo4096)
         RandomCase c;
         c.index = 0;
         c.filled = true;
-        c.first.rate = rate;
+        c.first = baseSettings();
+        c.first.hostRate = rate;
         c.first.quality = 1.0f;
         c.first.predelay = 3.0f;
         c.second = c.first;
@@ -359,13 +360,13 @@ TEST(FastKernels, EveryBlockSizeFromOneTo4096)
             c.blocks.push_back(1);
         c.blocks.push_back(64);
         const Stereo in = inputFor(c);
-        for (size_t kernel : {size_t {3}, size_t {4}}) {  // three bands adding, one band replacing
+        for (size_t kernel : {size_t {3}, size_t {4}}) {  // three bands accumulating, one band replacing
             const Stereo initial = initialOutputs(in.left.size());
-            KernelRun reference = runCase(c, kernel, nullptr, in, initial);
-            for (SimdLevel level : supportedLevels()) {
+            KernelRun reference = runCase(c, kernel, SimdLevel::reference, in, initial);
+            for (SimdLevel level : fastLevels()) {
                 const std::string what = std::string(allKernels()[kernel].name) + " on " + simdLevelName(level) + " at "
                                        + std::to_string(static_cast<int>(rate));
-                KernelRun fast = runCase(c, kernel, &level, in, initial);
+                KernelRun fast = runCase(c, kernel, level, in, initial);
                 EXPECT_EQ(firstDifference(fast.out.left, reference.out.left), -1) << what;
                 EXPECT_EQ(firstDifference(fast.out.right, reference.out.right), -1) << what;
                 expectSameState(*fast.engine, *reference.engine, what);
@@ -382,89 +383,91 @@ TEST(FastKernels, EveryBlockSizeFromOneTo4096)
 TEST(FastKernels, TapSumsKeepTheirOrder)
 {
     constexpr int32_t frames = 800;  // shorter than the first tap's delay at 44100 Hz
-    auto prepared = [](SimdLevel* level) {
+    auto prepared = [](SimdLevel level) {
         auto e = std::make_unique<ReverbEngine>();
-        if (level) {
-            EXPECT_TRUE(e->setSimdLevel(*level));
-        }
-        EngineSettings s;
+        EXPECT_TRUE(e->setSimdLevel(level));
+        EngineSettings s = baseSettings();
         s.quality = 1.0f;
         s.predelay = 0.0f;
         s.density = 0.0f;
-        apply(*e, s);
+        e->configure(s);
         e->reset();
-        e->syncTaps();
-        DecayTank& t = e->tankMidA;
+        DecayTank& t = EngineProbe::tank(*e, Band::mid, true);
+        DelayBuffer& b = EngineProbe::buffer(t);
         uint32_t state = 17u;
-        for (int32_t i = 0; i < t.buffer.size; ++i) {
+        for (int32_t i = 0; i < b.size; ++i) {
             state = state * 1664525u + 1013904223u;
-            t.buffer.data[i] = static_cast<float>(static_cast<int32_t>(state >> 8) - (1 << 23)) / static_cast<float>(1 << 23);
+            b.data[i] = static_cast<float>(static_cast<int32_t>(state >> 8) - (1 << 23)) / static_cast<float>(1 << 23);
         }
-        const float g0 = t.adoptedGains()[0];
-        const float g1 = t.adoptedGains()[1];
+        const float g0 = t.tapGain(0);
+        const float g1 = t.tapGain(1);
         for (int32_t n = 0; n < frames; ++n) {
-            DelayCursor a = t.taps[0].cursor;
-            DelayCursor b = t.taps[1].cursor;
-            a.stepBack(n);
-            b.stepBack(n);
-            a.write(std::ldexp(g1, 40));  // g0 x g1 2^40 ...
-            b.write(-std::ldexp(g0, 40)); // ... and its negative
+            DelayCursor first = EngineProbe::tap(t, 0);
+            DelayCursor second = EngineProbe::tap(t, 1);
+            first.stepBack(n);
+            second.stepBack(n);
+            first.write(std::ldexp(g1, 40));    // g0 x g1 2^40 ...
+            second.write(-std::ldexp(g0, 40));  // ... and its negative
         }
         return e;
     };
     const Stereo in {noise(frames, 3), noise(frames, 4)};
-    auto e = prepared(nullptr);
-    Stereo reference {std::vector<float>(frames), std::vector<float>(frames)};
-    testing::referenceKernel<testing::ReferenceBands::one, true>(*e, in.left.data(), in.right.data(),
-                                                                 reference.left.data(), reference.right.data(), frames);
-    for (SimdLevel level : supportedLevels()) {
+    auto e = prepared(SimdLevel::reference);
+    const Stereo reference = testing::runBlocks(*e, false, in, frames);
+    for (SimdLevel level : fastLevels()) {
         for (int32_t block : {frames, 7, 1}) {
-            auto f = prepared(&level);
-            Stereo out {std::vector<float>(frames), std::vector<float>(frames)};
-            for (int32_t at = 0; at < frames; at += block) {
-                const int32_t n = std::min(block, frames - at);
-                f->processOneBandReplacing(in.left.data() + at, in.right.data() + at, out.left.data() + at,
-                                           out.right.data() + at, n);
-            }
+            auto f = prepared(level);
+            const Stereo out = testing::runBlocks(*f, false, in, block);
             EXPECT_EQ(firstDifference(out.left, reference.left), -1) << simdLevelName(level) << ", blocks of " << block;
             EXPECT_EQ(firstDifference(out.right, reference.right), -1) << simdLevelName(level) << ", blocks of " << block;
         }
     }
 }
 
-// The host may pass one array as input and output: the accumulating kernels then add to the
-// input itself.
-TEST(FastKernels, SharedInputAndOutputArrays)
+// The host may pass one array as an input and an output, of the same side (in place) or of
+// the other (crossed: the left output is the right input and the other way round). Every path
+// must give what it gives with separate arrays; accumulating then adds to the input itself.
+TEST(FastKernels, InPlaceAndCrossedArraysGiveWhatSeparateArraysGive)
 {
     RandomCase c;
     c.index = 3;
     c.wild = true;  // huge inputs added to themselves: the outputs saturate
+    c.first = baseSettings();
     c.first.quality = 0.7f;
-    c.blocks = {300, 17, 256, 1};
+    c.blocks = {300, 17, 256, 1, 64};
+    enum class Sharing { inPlace, crossed };
     for (float rate : {48000.0f, 96000.0f}) {
-        c.first.rate = rate;
+        c.first.hostRate = rate;
         c.second = c.first;
         const Stereo in = inputFor(c);
         for (size_t kernel = 0; kernel < allKernels().size(); ++kernel) {
             const KernelCase& k = allKernels()[kernel];
-            KernelRun reference = runCase(c, kernel, nullptr, in, in);
-            for (SimdLevel level : supportedLevels()) {
-                auto e = std::make_unique<ReverbEngine>();
-                e->setSimdLevel(level);
-                applyFor(*e, c.first, k);
-                e->reset();
-                Stereo shared = in;
-                size_t at = 0;
-                for (int32_t n : c.blocks) {
-                    float* l = shared.left.data() + at;
-                    float* r = shared.right.data() + at;
-                    (e.get()->*k.kernel)(l, r, l, r, n);
-                    at += static_cast<size_t>(n);
+            for (SimdLevel level : testing::supportedLevels()) {
+                for (Sharing sharing : {Sharing::inPlace, Sharing::crossed}) {
+                    const bool crossed = sharing == Sharing::crossed;
+                    // Separate arrays: the outputs start as the arrays they share hold.
+                    const Stereo initial = crossed ? Stereo {in.right, in.left} : in;
+                    KernelRun separate = runCase(c, kernel, level, in, initial);
+                    auto e = std::make_unique<ReverbEngine>();
+                    e->setSimdLevel(level);
+                    applyFor(*e, c.first, k);
+                    e->reset();
+                    Stereo shared = in;
+                    size_t at = 0;
+                    for (int32_t n : c.blocks) {
+                        float* l = shared.left.data() + at;
+                        float* r = shared.right.data() + at;
+                        e->process(l, r, crossed ? r : l, crossed ? l : r, n, k.accumulate);
+                        at += static_cast<size_t>(n);
+                    }
+                    // Crossed, the left output is in the right array.
+                    const std::vector<float>& outL = crossed ? shared.right : shared.left;
+                    const std::vector<float>& outR = crossed ? shared.left : shared.right;
+                    const std::string what = std::string(k.name) + (crossed ? ", crossed" : ", in place") + " on "
+                                           + simdLevelName(level) + " at " + std::to_string(static_cast<int>(rate));
+                    EXPECT_EQ(firstDifference(outL, separate.out.left), -1) << what << ": left";
+                    EXPECT_EQ(firstDifference(outR, separate.out.right), -1) << what << ": right";
                 }
-                const std::string what = std::string(k.name) + " on " + simdLevelName(level) + " at "
-                                       + std::to_string(static_cast<int>(rate));
-                EXPECT_EQ(firstDifference(shared.left, reference.out.left), -1) << what;
-                EXPECT_EQ(firstDifference(shared.right, reference.out.right), -1) << what;
             }
         }
     }
@@ -500,7 +503,7 @@ TEST(FastKernels, GuardOfEveryPathMatchesTheScalarGuard)
     std::vector<double> in;
     for (int r = 0; r < 3; ++r)  // vector lanes and the scalar tail
         in.insert(in.end(), std::begin(edges), std::end(edges));
-    for (SimdLevel level : supportedLevels()) {
+    for (SimdLevel level : fastLevels()) {
         std::vector<float> out(in.size());
         fastKernels(level)->guard(in.data(), out.data(), static_cast<int32_t>(in.size()));
         for (size_t i = 0; i < in.size(); ++i) {
@@ -521,14 +524,45 @@ TEST(FastKernels, GuardOfEveryPathMatchesTheScalarGuard)
 
 TEST(FastKernels, LevelsOfThisProcessor)
 {
+    EXPECT_TRUE(simdLevelSupported(SimdLevel::reference));
     EXPECT_TRUE(simdLevelSupported(SimdLevel::generic));
+    EXPECT_EQ(fastKernels(SimdLevel::reference), nullptr);
     EXPECT_NE(fastKernels(SimdLevel::generic), nullptr);
     auto e = std::make_unique<ReverbEngine>();
-    EXPECT_EQ(e->simdLevel(), bestSimdLevel());
-    for (SimdLevel level : {SimdLevel::generic, SimdLevel::avx2, SimdLevel::avx512}) {
+    EXPECT_EQ(e->simdLevel(), startingSimdLevel());
+    for (SimdLevel level : allSimdLevels) {
         EXPECT_EQ(e->setSimdLevel(level), simdLevelSupported(level)) << simdLevelName(level);
-        EXPECT_EQ(fastKernels(level) != nullptr, simdLevelSupported(level)) << simdLevelName(level);
+        if (level != SimdLevel::reference) {
+            EXPECT_EQ(fastKernels(level) != nullptr, simdLevelSupported(level)) << simdLevelName(level);
+        }
     }
+    // A path this processor cannot run leaves the one in use.
+    e->setSimdLevel(SimdLevel::generic);
+    for (SimdLevel level : allSimdLevels)
+        if (!simdLevelSupported(level)) {
+            EXPECT_FALSE(e->setSimdLevel(level));
+            EXPECT_EQ(e->simdLevel(), SimdLevel::generic);
+        }
+}
+
+// TESSIVANE_SIMD names the path new engines start on; a name that is no path, or a path this
+// processor cannot run, gives the widest one, and so does no name at all.
+TEST(EngineSelection, NamesPickThePath)
+{
+    for (SimdLevel level : allSimdLevels)
+        EXPECT_EQ(simdLevelNamed(simdLevelName(level)), simdLevelSupported(level) ? level : bestSimdLevel())
+            << simdLevelName(level);
+    for (const char* name : {"", "AVX2", "sse", "reference ", "avx512x"})
+        EXPECT_EQ(simdLevelNamed(name), bestSimdLevel()) << '"' << name << '"';
+    EXPECT_EQ(simdLevelNamed(nullptr), bestSimdLevel());
+}
+
+// Run once as it is and once more by ctest with TESSIVANE_SIMD set for each path.
+TEST(EngineSelection, NewEnginesStartOnThePathTheEnvironmentNames)
+{
+    const SimdLevel named = simdLevelNamed(std::getenv("TESSIVANE_SIMD"));
+    EXPECT_EQ(startingSimdLevel(), named);
+    EXPECT_EQ(std::make_unique<ReverbEngine>()->simdLevel(), named);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/DelayBuffer.h"
 #include "engine/ReverbEngine.h"
 #include "tests/engine/AllocationCounter.h"
+#include "tests/engine/EngineProbe.h"
 #include "tests/engine/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,7 @@ namespace tessivane {
 namespace {
 
 using testing::allocationFailurePending;
-using testing::apply;
-using testing::EngineSettings;
+using testing::baseSettings;
 using testing::failAllocation;
 using testing::noise;
 using testing::runBlocks;
@@ -93,7 +93,7 @@ TEST(FaultSafeSetUp, CompensationDelayKeepsItsDelay)
         [](CompensationDelay& d) { d.setDelay(50000); },
         [](CompensationDelay& d, bool threw) {
             const int32_t delay = threw ? 5 : 50000;
-            EXPECT_EQ(d.delay, delay);
+            EXPECT_EQ(d.delay(), delay);
             // What comes out is what went in `delay` samples earlier; grown storage starts at zero.
             for (int32_t i = 11; i <= 30; ++i)
                 ASSERT_EQ(d.push(static_cast<float>(i)), threw ? static_cast<float>(i - delay) : 0.0f) << i;
@@ -124,7 +124,7 @@ TEST(FaultSafeSetUp, BlockConvolverKeepsItsKernelAndBlocks)
                 reference = std::make_unique<BlockConvolver>();
                 reference->setKernel(large.data(), static_cast<int32_t>(large.size()));
             }
-            EXPECT_EQ(c.blockSize, reference->blockSize);
+            EXPECT_EQ(c.blockSize(), reference->blockSize());
             for (size_t i = 1000; i < x.size(); ++i)
                 ASSERT_EQ(c.process(x[i]), reference->process(x[i])) << i;
         });
@@ -134,13 +134,13 @@ TEST(FaultSafeSetUp, BlockConvolverKeepsItsKernelAndBlocks)
 // part and sounds as one that never tried; without one it sounds as one made at the new rate.
 TEST(FaultSafeSetUp, EngineKeepsItsRateWhenARateChangeFails)
 {
-    EngineSettings s;
-    s.lowBand = s.highBand = true;
+    EngineSettings s = baseSettings();
+    s.bands = BandLayout::three;
     auto make = [&](float rate) {
         auto e = std::make_unique<ReverbEngine>();
         EngineSettings t = s;
-        t.rate = rate;
-        apply(*e, t);
+        t.hostRate = rate;
+        e->configure(t);
         e->reset();
         return e;
     };
@@ -148,27 +148,31 @@ TEST(FaultSafeSetUp, EngineKeepsItsRateWhenARateChangeFails)
     impulse.left[0] = 1.0f;
     auto response = [&](ReverbEngine& e) {
         e.reset();
-        return runBlocks(e, &ReverbEngine::processThreeBandsReplacing, impulse, 256);
+        return runBlocks(e, false, impulse, 256);
     };
     failEachAllocation<ReverbEngine>(
         [&] {
             auto e = make(44100.0f);
-            runBlocks(*e, &ReverbEngine::processThreeBandsReplacing, Stereo {noise(2000, 1), noise(2000, 2)}, 256);
+            runBlocks(*e, false, Stereo {noise(2000, 1), noise(2000, 2)}, 256);
             return e;
         },
-        [](ReverbEngine& e) { e.setSampleRate(192000.0f); },
+        [&](ReverbEngine& e) {
+            EngineSettings t = s;
+            t.hostRate = 192000.0f;
+            t.predelay = 30.0f;  // with the rate, and kept with it when the rate fails
+            e.configure(t);
+        },
         [&](ReverbEngine& e, bool threw) {
             const float rate = threw ? 44100.0f : 96000.0f;
-            EXPECT_EQ(e.hostRate, threw ? 44100.0f : 192000.0f);
-            EXPECT_EQ(e.rate, rate);
-            EXPECT_EQ(e.splitter.rate, rate);
-            EXPECT_EQ(e.diffuserHigh.rate, rate);
-            EXPECT_EQ(e.tankHighB.rate, rate);
-            // The effect applies every setting again after a rate change (resume).
-            EngineSettings t = s;
-            t.rate = threw ? 44100.0f : 192000.0f;
-            apply(e, t);
-            auto reference = make(t.rate);
+            EXPECT_EQ(e.settings().hostRate, threw ? 44100.0f : 192000.0f);
+            EXPECT_EQ(e.settings().predelay, threw ? s.predelay : 30.0f);
+            EXPECT_EQ(e.networkRate(), rate);
+            EXPECT_EQ(EngineProbe::splitter(e).rate(), rate);
+            EXPECT_EQ(EngineProbe::diffuser(e, EngineProbe::Band::high).rate(), rate);
+            EXPECT_EQ(EngineProbe::tank(e, EngineProbe::Band::high, false).rate(), rate);
+            EngineSettings t = e.settings();
+            auto reference = make(t.hostRate);
+            reference->configure(t);
             const Stereo got = response(e);
             const Stereo expected = response(*reference);
             // Equal but for rounding: a crossover set up anew may cut its FFT blocks elsewhere.

@@ -3,6 +3,7 @@
 #include "engine/FastFirFilter.h"
 #include "engine/FirDesign.h"
 
+#include "tests/engine/EngineProbe.h"
 #include "tests/engine/UniformNoise.h"
 
 #include <gtest/gtest.h>
@@ -57,16 +58,17 @@ std::vector<float> run(BlockConvolver& c, const std::vector<float>& x)
 TEST(BlockConvolver, ConstructionState)
 {
     BlockConvolver c;
-    EXPECT_EQ(c.capacity, 256);
-    EXPECT_EQ(c.blockSize, 128);
-    EXPECT_EQ(c.inputPos, c.bufferA.get());
-    EXPECT_EQ(c.inputEnd, c.bufferA.get() + 127);
-    EXPECT_EQ(c.readA, c.bufferA.get() + 128);
-    EXPECT_EQ(c.readB, c.bufferB.get());
-    EXPECT_EQ(c.endA, c.bufferA.get() + 255);
-    EXPECT_EQ(c.endB, c.bufferB.get() + 255);
+    EXPECT_EQ(c.capacity(), 256);
+    EXPECT_EQ(c.blockSize(), 128);
+    const EngineProbe::ConvolverState s = EngineProbe::state(c);
+    EXPECT_EQ(s.inputPos, s.bufferA);
+    EXPECT_EQ(s.inputEnd, s.bufferA + 127);
+    EXPECT_EQ(s.readA, s.bufferA + 128);
+    EXPECT_EQ(s.readB, s.bufferB);
+    EXPECT_EQ(s.endA, s.bufferA + 255);
+    EXPECT_EQ(s.endB, s.bufferB + 255);
     for (int32_t i = 0; i < 256; ++i)
-        ASSERT_EQ(c.kernelSpectrum[i] + c.bufferA[i] + c.bufferB[i], 0.0f);
+        ASSERT_EQ(s.spectrum[i] + s.bufferA[i] + s.bufferB[i], 0.0f);
 }
 
 TEST(BlockConvolver, ImpulseAtBlockSize4ReturnsThePlacedKernel4SamplesLater)
@@ -74,7 +76,7 @@ TEST(BlockConvolver, ImpulseAtBlockSize4ReturnsThePlacedKernel4SamplesLater)
     BlockConvolver c;
     const std::vector<float> taps = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f};
     c.setKernel(taps.data(), 5);
-    ASSERT_EQ(c.blockSize, 4);
+    ASSERT_EQ(c.blockSize(), 4);
     const std::vector<float> k = placedKernel(taps, 4);
     std::vector<float> x(40);
     x[0] = 1.0f;
@@ -93,7 +95,7 @@ TEST(BlockConvolver, MatchesDirectConvolutionForEveryBlockSize)
         BlockConvolver c;
         const std::vector<float> taps = uniformNoise(n, 7u + n);
         c.setKernel(taps.data(), n);
-        const int32_t b = c.blockSize;
+        const int32_t b = c.blockSize();
         ASSERT_GE(2 * b, n - 1 + b / 2) << n;
         const std::vector<float> x = uniformNoise(6 * b + 37, 100u + n);
         const std::vector<double> expected = blockReference(x, b, std::vector<std::vector<float>>(x.size() / b + 1, placedKernel(taps, b)));
@@ -126,7 +128,7 @@ TEST(BlockConvolver, NewKernelAtTheSameBlockSizeAppliesFromTheNextBlockWithoutAG
             c.setKernel(second.data(), 117);
         y[i] = c.process(x[i]);
     }
-    EXPECT_EQ(c.blockSize, 128);
+    EXPECT_EQ(c.blockSize(), 128);
     std::vector<std::vector<float>> kernels;
     for (size_t j = 0; j <= x.size() / 128; ++j)
         kernels.push_back(placedKernel(j < 3 ? first : second, 128));
@@ -146,12 +148,12 @@ TEST(BlockConvolver, BlockSizeChangeAndClearRestartFromSilence)
     // Grown to 512 floats for B = 256, used, then back to B = 64 inside that capacity.
     BlockConvolver changed;
     changed.setKernel(longTaps.data(), 257);
-    EXPECT_EQ(changed.blockSize, 256);
-    EXPECT_EQ(changed.capacity, 512);
+    EXPECT_EQ(changed.blockSize(), 256);
+    EXPECT_EQ(changed.capacity(), 512);
     run(changed, uniformNoise(1000, 7));
     changed.setKernel(shortTaps.data(), 59);
-    EXPECT_EQ(changed.blockSize, 64);
-    EXPECT_EQ(changed.capacity, 512);
+    EXPECT_EQ(changed.blockSize(), 64);
+    EXPECT_EQ(changed.capacity(), 512);
     EXPECT_EQ(run(changed, x), expected);
 
     // clear keeps positions and kernel: the output is the fresh one shifted by the block phase.
@@ -165,11 +167,11 @@ TEST(BlockConvolver, BlockSizeChangeAndClearRestartFromSilence)
 TEST(FastFirFilter, ConstructionAndLatencyFollowTheRateOnly)
 {
     FastFirFilter f;
-    EXPECT_EQ(f.filterType, 0);
-    EXPECT_EQ(f.frequency, 1000.0f);
-    EXPECT_EQ(f.width, 4.0f);
-    EXPECT_EQ(f.rate, 44100.0f);
-    EXPECT_EQ(f.convolver.blockSize, 128);
+    EXPECT_EQ(EngineProbe::type(f), 0);
+    EXPECT_EQ(EngineProbe::frequency(f), 1000.0f);
+    EXPECT_EQ(EngineProbe::width(f), 4.0f);
+    EXPECT_EQ(f.rate(), 44100.0f);
+    EXPECT_EQ(f.blockSize(), 128);
     EXPECT_EQ(f.latency(), 192);
     struct Case { float rate; int32_t latency; };
     for (const Case& c : {Case {22050.0f, 96}, Case {32000.0f, 192}, Case {48000.0f, 192},
@@ -215,7 +217,7 @@ TEST(DirectFirFilter, ImpulseResponseIsCentredOnItsLatency)
             f.designHighPass(hz, crossoverWidth);
             const int32_t latency = f.latency();
             EXPECT_EQ(latency, firLengthForRate(firHighPass, rate) / 2);
-            EXPECT_EQ(f.ringLength.load(), 2 * latency + 1);
+            EXPECT_EQ(f.ringSize(), 2 * latency + 1);
             std::vector<float> y(2 * latency + 40);
             for (size_t i = 0; i < y.size(); ++i)
                 y[i] = f.process(i == 0 ? 1.0f : 0.0f);
@@ -266,12 +268,12 @@ TEST(DirectFirFilter, ShorterRingAfterARateChangeSettlesToTheNewFilter)
         for (int32_t i = 0; i < before; ++i)
             f.process(x[i]);
         f.setRate(44100.0f);
-        ASSERT_EQ(f.ringLength.load(), 59);
+        ASSERT_EQ(f.ringSize(), 59);
         for (int32_t i = 0; i < 300; ++i) {
             const float a = f.process(x[i]);
             const float b = fresh.process(x[i]);
-            ASSERT_TRUE(f.writeIndex >= 0 && f.writeIndex < 59);
-            ASSERT_TRUE(f.readIndex >= 0 && f.readIndex < 59);
+            ASSERT_TRUE(EngineProbe::writeIndex(f) >= 0 && EngineProbe::writeIndex(f) < 59);
+            ASSERT_TRUE(EngineProbe::readIndex(f) >= 0 && EngineProbe::readIndex(f) < 59);
             if (i >= 59) {
                 ASSERT_EQ(a, b) << "after " << before << " sample " << i;
             }

@@ -1,4 +1,5 @@
 #include "engine/ReverbEngine.h"
+#include "tests/engine/EngineProbe.h"
 #include "tests/engine/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,11 @@ namespace tessivane {
 namespace {
 
 using testing::allKernels;
-using testing::apply;
-using testing::EngineSettings;
+using testing::baseSettings;
 using testing::KernelCase;
 using testing::noise;
 using testing::runBlocks;
+using testing::runCase;
 using testing::Stereo;
 
 // The curves by which the effect maps normalised values into the engine's units.
@@ -39,10 +40,10 @@ struct Normalised {
 
 EngineSettings fromNormalised(const Normalised& n, float rate)
 {
-    EngineSettings s;
-    s.rate = rate;
-    s.wet = 0.5f;
-    s.dry = 0.0f;
+    EngineSettings s = baseSettings();
+    s.hostRate = rate;
+    s.wetGain = 0.5f;
+    s.dryGain = 0.0f;
     s.quality = linearScale(n.quality, 0, 1);
     s.density = linearScale(n.density, 0, 1);
     s.predelay = logScale(n.predelay, 0, 160);
@@ -55,19 +56,21 @@ EngineSettings fromNormalised(const Normalised& n, float rate)
     s.lowGain = linearScale(n.lowGain, -24, 12);
     s.highFreq = logScale(n.highFreq, 1000, 21000);
     s.highGain = linearScale(n.highGain, -24, 12);
-    s.lowBand = true;
-    s.highBand = true;
+    s.bands = BandLayout::three;
     return s;
 }
 
-/// A noise burst, then silence, through the given kernel.
-Stereo burstResponse(ReverbEngine& e, testing::Kernel kernel, int32_t frames)
+/// A noise burst, then silence, through the engine with `bands`.
+Stereo burstResponse(ReverbEngine& e, BandLayout bands, int32_t frames)
 {
     Stereo in {std::vector<float>(static_cast<size_t>(frames), 0.0f), std::vector<float>(static_cast<size_t>(frames), 0.0f)};
     const Stereo burst {noise(256, 11), noise(256, 12)};
     std::copy(burst.left.begin(), burst.left.end(), in.left.begin());
     std::copy(burst.right.begin(), burst.right.end(), in.right.begin());
-    return runBlocks(e, kernel, in, 256);
+    EngineSettings s = e.settings();
+    s.bands = bands;
+    e.configure(s);
+    return runBlocks(e, false, in, 256);
 }
 
 // The network's IIR parts (shelves, diffusers, tanks) are the same in every variant; the
@@ -91,11 +94,11 @@ TEST_P(ReverbStability, ShortDecaysDieAway)
     };
     for (size_t c = 0; c < std::size(cases); ++c) {
         auto e = std::make_unique<ReverbEngine>();
-        apply(*e, fromNormalised(cases[c], rate));
+        e->configure(fromNormalised(cases[c], rate));
         e->reset();
         // A quarter second: 50 to 100 ms decays and a shelf as low as 10 Hz fall well over 40 dB.
         const int32_t frames = static_cast<int32_t>(rate * 0.25f);
-        const Stereo out = burstResponse(*e, c == 1 ? &ReverbEngine::processThreeBandsReplacing : &ReverbEngine::processOneBandReplacing, frames);
+        const Stereo out = burstResponse(*e, c == 1 ? BandLayout::three : BandLayout::one, frames);
         double peak = 0.0, tail = 0.0;
         for (int32_t i = 0; i < frames; ++i) {
             const double m = std::max(std::fabs(out.left[i]), std::fabs(out.right[i]));
@@ -120,10 +123,10 @@ TEST_P(ReverbStability, LongDecaysStayBounded)
     };
     for (size_t c = 0; c < std::size(cases); ++c) {
         auto e = std::make_unique<ReverbEngine>();
-        apply(*e, fromNormalised(cases[c], rate));
+        e->configure(fromNormalised(cases[c], rate));
         e->reset();
         // A tenth of a second: past the diffuser and the first tank echoes.
-        const Stereo out = burstResponse(*e, c == 0 ? &ReverbEngine::processThreeBandsReplacing : &ReverbEngine::processOneBandReplacing,
+        const Stereo out = burstResponse(*e, c == 0 ? BandLayout::three : BandLayout::one,
                                          static_cast<int32_t>(rate * 0.1f));
         float peak = 0.0f;
         for (size_t i = 0; i < out.left.size(); ++i) {
@@ -142,46 +145,51 @@ bool insideBuffer(const DelayCursor& c)
     return c.position >= c.buffer->data && c.position <= c.buffer->last;
 }
 
-TEST(ReverbBadInput, AnyFloatAtAnySetterKeepsTheEngineInsideItsBuffers)
+TEST(ReverbBadInput, AnyFloatInAnySettingKeepsTheEngineInsideItsBuffers)
 {
-    using Setter = void (ReverbEngine::*)(float);
     struct Named {
         const char* name;
-        Setter setter;
+        float EngineSettings::*field;
     };
-    const Named setters[] = {
-        {"setDecayTime", &ReverbEngine::setDecayTime},   {"setDecayLow", &ReverbEngine::setDecayLow},
-        {"setDecayHigh", &ReverbEngine::setDecayHigh},   {"setDensity", &ReverbEngine::setDensity},
-        {"setPredelay", &ReverbEngine::setPredelay},     {"setQuality", &ReverbEngine::setQuality},
-        {"setLowCrossover", &ReverbEngine::setLowCrossover}, {"setHighCrossover", &ReverbEngine::setHighCrossover},
-        {"setLowFreq", &ReverbEngine::setLowFreq},       {"setLowGain", &ReverbEngine::setLowGain},
-        {"setHighFreq", &ReverbEngine::setHighFreq},     {"setHighGain", &ReverbEngine::setHighGain},
-        {"setSampleRate", &ReverbEngine::setSampleRate},
+    const Named fields[] = {
+        {"decayTime", &EngineSettings::decayTime},       {"decayLow", &EngineSettings::decayLow},
+        {"decayHigh", &EngineSettings::decayHigh},       {"density", &EngineSettings::density},
+        {"predelay", &EngineSettings::predelay},         {"quality", &EngineSettings::quality},
+        {"lowCrossover", &EngineSettings::lowCrossover}, {"highCrossover", &EngineSettings::highCrossover},
+        {"lowFreq", &EngineSettings::lowFreq},           {"lowGain", &EngineSettings::lowGain},
+        {"highFreq", &EngineSettings::highFreq},         {"highGain", &EngineSettings::highGain},
+        {"hostRate", &EngineSettings::hostRate},         {"wetGain", &EngineSettings::wetGain},
+        {"dryGain", &EngineSettings::dryGain},
     };
     const float values[] = {std::numeric_limits<float>::quiet_NaN(), INFINITY, -INFINITY, -1.0f, -1e30f, 1e30f, 0.0f,
                             std::numeric_limits<float>::denorm_min()};
     const Stereo in {noise(160, 13), noise(160, 14)};
-    for (const Named& s : setters) {
+    for (const Named& f : fields) {
         auto e = std::make_unique<ReverbEngine>();
-        EngineSettings base;
-        base.lowBand = base.highBand = true;
-        apply(*e, base);
+        EngineSettings s = baseSettings();
+        s.bands = BandLayout::three;
+        e->configure(s);
         for (float v : values) {
-            (e.get()->*s.setter)(v);
+            s.*f.field = v;
+            e->configure(s);
             for (const KernelCase& k : allKernels()) {
-                const Stereo out = runBlocks(*e, k.kernel, in, 80);
+                const Stereo out = runCase(*e, k, in, 80);
                 for (size_t i = 0; i < out.left.size(); ++i)
                     ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i]))
-                        << s.name << "(" << v << ") " << k.name << " frame " << i;
+                        << f.name << " " << v << ", " << k.name << " frame " << i;
             }
-            ASSERT_TRUE(insideBuffer(e->predelayRead)) << s.name << "(" << v << ")";
-            for (const DecayTank* t : {&e->tankLowA, &e->tankMidB, &e->tankHighA}) {
-                ASSERT_GE(t->tapCount.load(), 13);
-                ASSERT_LE(t->tapCount.load(), 44);
-                ASSERT_TRUE(insideBuffer(t->end)) << s.name << "(" << v << ")";
+            ASSERT_TRUE(insideBuffer(EngineProbe::predelayRead(*e))) << f.name << " " << v;
+            for (EngineProbe::Band b : EngineProbe::bands) {
+                DecayTank& t = EngineProbe::tank(*e, b, b != EngineProbe::Band::mid);
+                ASSERT_GE(t.tapCount(), 13);
+                ASSERT_LE(t.tapCount(), 44);
+                ASSERT_TRUE(insideBuffer(EngineProbe::end(t))) << f.name << " " << v;
+                for (int32_t i = 0; i < t.tapCount(); ++i)
+                    ASSERT_TRUE(insideBuffer(EngineProbe::tap(t, i))) << f.name << " " << v;
+                AllpassDiffuser& d = EngineProbe::diffuser(*e, b);
+                for (int32_t k = 0; k < diffuserStages; ++k)
+                    ASSERT_TRUE(insideBuffer(EngineProbe::stageTap(d, k))) << f.name << " " << v;
             }
-            for (const DelayCursor& c : e->diffuserMid.stageTaps)
-                ASSERT_TRUE(insideBuffer(c)) << s.name << "(" << v << ")";
         }
     }
 }

@@ -2,6 +2,7 @@
 // effect and the host's resume each reset before the first block, and a megabyte of tanks is
 // zeroed once, by its allocation. What a kernel has written must still be erased.
 #include "engine/ReverbEngine.h"
+#include "tests/engine/EngineProbe.h"
 #include "tests/engine/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,18 +14,23 @@ namespace tessivane {
 namespace {
 
 using testing::allKernels;
-using testing::apply;
-using testing::EngineSettings;
+using testing::baseSettings;
 using testing::KernelCase;
 using testing::noise;
 using testing::runBlocks;
+using testing::runCase;
 using testing::Stereo;
+using Band = EngineProbe::Band;
 
-std::vector<const DelayBuffer*> delayStorage(const ReverbEngine& e)
+std::vector<const DelayBuffer*> delayStorage(ReverbEngine& e)
 {
-    return {&e.predelayBuffer,      &e.diffuserLow.buffer, &e.diffuserMid.buffer, &e.diffuserHigh.buffer,
-            &e.tankLowA.buffer,     &e.tankLowB.buffer,    &e.tankMidA.buffer,    &e.tankMidB.buffer,
-            &e.tankHighA.buffer,    &e.tankHighB.buffer};
+    std::vector<const DelayBuffer*> storage {&EngineProbe::predelayBuffer(e)};
+    for (Band b : EngineProbe::bands) {
+        storage.push_back(&EngineProbe::buffer(EngineProbe::diffuser(e, b)));
+        storage.push_back(&EngineProbe::buffer(EngineProbe::tank(e, b, true)));
+        storage.push_back(&EngineProbe::buffer(EngineProbe::tank(e, b, false)));
+    }
+    return storage;
 }
 
 bool allZero(const DelayBuffer& b)
@@ -64,20 +70,20 @@ TEST(StorageClearing, CursorWritesMarkTheBufferAndOnlyMarkedBuffersAreCleared)
 TEST(StorageClearing, ANewEngineHasWrittenNothingAndKernelsMarkWhatTheyRun)
 {
     auto e = std::make_unique<ReverbEngine>();
-    apply(*e, EngineSettings {});
+    e->configure(baseSettings());
     e->reset();
     for (const DelayBuffer* b : delayStorage(*e))
         EXPECT_FALSE(b->written);
 
     // The one-band kernel runs the predelay and the mid band only.
     const Stereo in {noise(300, 1), noise(300, 2)};
-    runBlocks(*e, &ReverbEngine::processOneBandReplacing, in, 64);
-    EXPECT_TRUE(e->predelayBuffer.written);
-    EXPECT_TRUE(e->diffuserMid.buffer.written);
-    EXPECT_TRUE(e->tankMidA.buffer.written);
-    EXPECT_TRUE(e->tankMidB.buffer.written);
-    EXPECT_FALSE(e->diffuserLow.buffer.written);
-    EXPECT_FALSE(e->tankHighB.buffer.written);
+    runBlocks(*e, false, in, 64);
+    EXPECT_TRUE(EngineProbe::predelayBuffer(*e).written);
+    EXPECT_TRUE(EngineProbe::buffer(EngineProbe::diffuser(*e, Band::mid)).written);
+    EXPECT_TRUE(EngineProbe::buffer(EngineProbe::tank(*e, Band::mid, true)).written);
+    EXPECT_TRUE(EngineProbe::buffer(EngineProbe::tank(*e, Band::mid, false)).written);
+    EXPECT_FALSE(EngineProbe::buffer(EngineProbe::diffuser(*e, Band::low)).written);
+    EXPECT_FALSE(EngineProbe::buffer(EngineProbe::tank(*e, Band::high, false)).written);
 
     e->reset();
     for (const DelayBuffer* b : delayStorage(*e)) {
@@ -94,19 +100,18 @@ TEST(StorageClearing, ResetAfterEachKernelLeavesNoHistory)
     for (float rate : {44100.0f, 96000.0f}) {
         for (const KernelCase& written : allKernels()) {
             auto e = std::make_unique<ReverbEngine>();
-            EngineSettings s;
-            s.rate = rate;
+            EngineSettings s = baseSettings();
+            s.hostRate = rate;
             s.predelay = 0.0f;
-            s.lowBand = written.lowBand;
-            s.highBand = written.highBand;
-            apply(*e, s);
+            s.bands = written.bands;
+            e->configure(s);
             e->reset();
-            runBlocks(*e, written.kernel, in, 256);
+            runBlocks(*e, written.accumulate, in, 256);
             e->reset();
             for (const DelayBuffer* b : delayStorage(*e))
                 EXPECT_TRUE(allZero(*b)) << written.name << " at " << rate;
             for (const KernelCase& k : allKernels()) {
-                const Stereo out = runBlocks(*e, k.kernel, quiet, 500);
+                const Stereo out = runCase(*e, k, quiet, 500);
                 for (size_t i = 0; i < out.left.size(); ++i) {
                     ASSERT_EQ(out.left[i], 0.0f) << written.name << ", then " << k.name << " at frame " << i;
                     ASSERT_EQ(out.right[i], 0.0f) << written.name << ", then " << k.name << " at frame " << i;

@@ -11,6 +11,10 @@
 #include <string>
 
 namespace tessivane::golden {
+
+// Found by the printer through the case's own namespace.
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+
 namespace {
 
 struct Stored {
@@ -37,8 +41,6 @@ Stored load(const std::string& name)
     return s;
 }
 
-void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
-
 class GoldenRenders : public testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenRenders, EveryKernelPathRendersTheCapturedResponse)
@@ -48,7 +50,7 @@ TEST_P(GoldenRenders, EveryKernelPathRendersTheCapturedResponse)
     ASSERT_FALSE(stored.hashLine.empty()) << "no data for " << c.name;
     ASSERT_EQ(stored.listed.size(), 2u * kListedFrames) << c.name;
     int paths = 0;
-    for (SimdLevel level : {SimdLevel::generic, SimdLevel::avx2, SimdLevel::avx512}) {
+    for (SimdLevel level : allSimdLevels) {
         if (!simdLevelSupported(level))
             continue;
         ++paths;

@@ -4,6 +4,7 @@
 
 #include "host/HostedEffect.h"
 #include "host/PluginLibrary.h"
+#include "vst2/KernelNameQuery.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -234,6 +236,27 @@ TEST_F(Plugin, NamesCategoryAndVersions)
     EXPECT_EQ(host->dispatch(effString2Parameter, 0, 0, const_cast<char*>("0.5")), 0);
     for (VstInt32 index : {0, 15, 16})
         EXPECT_TRUE(host->canBeAutomated(index)) << index;
+}
+
+// Our kernel-name query names the path that runs: the one TESSIVANE_SIMD names when every
+// processor has it, else one of the block kernel paths. ctest runs this once more with the
+// reference path named.
+TEST_F(Plugin, KernelNameQueryNamesThePathThatRuns)
+{
+    char name[kKernelNameBytes];
+    std::fill(std::begin(name), std::end(name), '\x7f');
+    ASSERT_EQ(host->dispatch(effVendorSpecific, kKernelNameIndex, kKernelNameValue, name), 1);
+    ASSERT_NE(std::find(std::begin(name), std::end(name), '\0'), std::end(name));
+    const std::string answer = name;
+    const char* named = std::getenv("TESSIVANE_SIMD");
+    if (named && (std::string(named) == "reference" || std::string(named) == "generic")) {
+        EXPECT_EQ(answer, named);
+    } else {
+        EXPECT_TRUE(answer == "generic" || answer == "avx2" || answer == "avx512") << answer;
+    }
+    // Another value, or no buffer, is not the query.
+    EXPECT_EQ(host->dispatch(effVendorSpecific, kKernelNameIndex, kKernelNameValue + 1, name), 0);
+    EXPECT_EQ(host->dispatch(effVendorSpecific, kKernelNameIndex, kKernelNameValue, nullptr), 0);
 }
 
 TEST_F(Plugin, CanDoAnswersOnlyTheTwoRoutingsAndNeverNo)

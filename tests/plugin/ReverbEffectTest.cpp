@@ -101,11 +101,7 @@ TEST(ReverbEffectOwner, SetParameterLeavesTheEngineToTheNextBlock)
 {
     OpenEffect effect(quietHost);
     const ReverbEngine& e = effect.theEngine();
-    const float b0 = e.lowShelf.b0.load();
-    const float tankDecay = e.tankMidA.decayTime;
-    const float wet = e.wetGain.load();
-    const int32_t taps = e.tankMidB.tapCount.load();
-    const float lowCrossover = e.splitter.lowCrossover;
+    const EngineSettings before = e.settings();
 
     effect.setParameter(kLowGain, 0.9f);
     effect.setParameter(kDecayTime, 0.9f);
@@ -118,20 +114,16 @@ TEST(ReverbEffectOwner, SetParameterLeavesTheEngineToTheNextBlock)
     effect.getParameterDisplay(kMix, text);
     EXPECT_STREQ(text, "     50");
     // ... the engine has not been touched ...
-    EXPECT_EQ(e.lowShelf.b0.load(), b0);
-    EXPECT_EQ(e.tankMidA.decayTime, tankDecay);
-    EXPECT_EQ(e.wetGain.load(), wet);
-    EXPECT_EQ(e.tankMidB.tapCount.load(), taps);
-    EXPECT_EQ(e.splitter.lowCrossover, lowCrossover);
+    EXPECT_EQ(e.settings(), before);
 
     // ... until a block starts; an empty one will do.
     const std::vector<float> in = noise(16);
     effect.block(in, 0, 0);
-    EXPECT_NE(e.lowShelf.b0.load(), b0);
-    EXPECT_NE(e.tankMidA.decayTime, tankDecay);
-    EXPECT_NE(e.wetGain.load(), wet);
-    EXPECT_EQ(e.tankMidB.tapCount.load(), 44);
-    EXPECT_NE(e.splitter.lowCrossover, lowCrossover);
+    EXPECT_NE(e.settings().lowGain, before.lowGain);
+    EXPECT_NE(e.settings().decayTime, before.decayTime);
+    EXPECT_NE(e.settings().wetGain, before.wetGain);
+    EXPECT_EQ(e.settings().quality, 1.0f);
+    EXPECT_NE(e.settings().lowCrossover, before.lowCrossover);
 }
 
 // What the host hears: every parameter changed between two blocks leaves the block before it

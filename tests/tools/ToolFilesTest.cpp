@@ -106,8 +106,9 @@ TEST_F(ToolFiles, EachCommandTouchesOnlyWhatItMay)
         const auto before = folderState(dir);
         const ToolRun run = tool(args);
         EXPECT_EQ(run.status, c.status) << run.err;
-        if (!c.message.empty())
+        if (!c.message.empty()) {
             EXPECT_NE(run.err.find(expand(c.message)), std::string::npos) << run.err;
+        }
         const auto after = folderState(dir);
         std::set<std::string> names;
         for (const auto& [name, content] : before)

@@ -1,0 +1,267 @@
+// The block kernels' bands: the six allpass stages of a diffuser, a tank's recirculation and
+// tap sums, each over runs no longer than its shortest loop, and the sum of the bands.
+// Part of the body of engine/kernels/EngineRun.h, inside its namespace.
+
+// The six stages over n <= longestRun samples, x to y (which may be the same array): stage k
+// gives v = guard(d - g u) from the value d at its tap and its input u, stores u + g v where it
+// stores, and passes v on. All six run on one vector of samples before the next: each element
+// meets the stages in their order, and within the run no stage reads what another stores.
+void diffuseRun(DiffuserView& d, const float* x, float* y, int32_t n) noexcept
+{
+    // Stretch 0: where stage 1 stores; stretch k: stage k's tap, where stage k + 1 stores.
+    static_assert(diffuserStretches == 7, "the stretches below");
+    const Stretch stretches[diffuserStretches] = {stretchOf(d.ring, d.write, n),   stretchOf(d.ring, d.taps[0], n),
+                                                  stretchOf(d.ring, d.taps[1], n), stretchOf(d.ring, d.taps[2], n),
+                                                  stretchOf(d.ring, d.taps[3], n), stretchOf(d.ring, d.taps[4], n),
+                                                  stretchOf(d.ring, d.taps[5], n)};
+    double g[diffuserStages];
+    VD vg[diffuserStages];
+    for (int32_t k = 0; k < diffuserStages; ++k) {
+        g[k] = d.gains[k];
+        vg[k] = splat(g[k]);
+    }
+    forPieces<diffuserStretches>(stretches, n, [&](int32_t j0, int32_t len, float* const (&at)[diffuserStretches]) {
+        const float* const in = x + j0;
+        float* const out = y + j0;
+        int32_t j = 0;
+        for (; j + W <= len; j += W) {
+            VD u = load(in + j);
+            VF v;
+#pragma GCC unroll 6
+            for (int32_t k = 0; k < diffuserStages; ++k) {
+                v = guardNarrow(load(at[k + 1] + j) - vg[k] * u);
+                const VD vd = widen(v);
+                store(at[k] + j, u + vg[k] * vd);
+                u = vd;
+            }
+            storeFloats(out + j, v);
+        }
+        for (; j < len; ++j) {
+            double u = in[j];
+            float v = 0.0f;
+            for (int32_t k = 0; k < diffuserStages; ++k) {
+                v = guardDenormal(at[k + 1][j] - g[k] * u);
+                at[k][j] = static_cast<float>(u + g[k] * static_cast<double>(v));
+                u = v;
+            }
+            out[j] = v;
+        }
+    });
+    moveBack(d.write, d.ring, n);
+    for (int32_t k = 0; k < diffuserStages; ++k)
+        moveBack(d.taps[k], d.ring, n);
+}
+
+// y = f + sum over the taps of gain x tap, in tap order, for `len` samples; element j of tap i
+// is data[start[i] + j], none of them wrapping. R vectors of samples stay in registers across
+// the taps: as many as fit, then fewer for what is left.
+constexpr int32_t sums = W >= 8 ? 4 : 8;
+
+template <int32_t R>
+inline void sumTapsBlock(float* y, const float* f, const float* data, const int32_t* start, const double* gains,
+                         int32_t count, int32_t j) noexcept
+{
+    VD acc[R];
+    for (int32_t r = 0; r < R; ++r)
+        acc[r] = load(f + j + r * W);
+    for (int32_t i = 0; i < count; ++i) {
+        const VD g = splat(gains[i]);
+        const float* const p = data + start[i] + j;
+#pragma GCC unroll 8
+        for (int32_t r = 0; r < R; ++r)
+            acc[r] += g * load(p + r * W);
+    }
+    for (int32_t r = 0; r < R; ++r)
+        store(y + j + r * W, acc[r]);
+}
+
+void sumTaps(float* y, const float* f, const float* data, const int32_t* start, const double* gains, int32_t count,
+             int32_t len, Pace& pace) noexcept
+{
+    int32_t j = 0;
+    for (; j + sums * W <= len; j += sums * W) {
+        sumTapsBlock<sums>(y, f, data, start, gains, count, j);
+        pace();
+    }
+    if constexpr (sums > 4) {
+        if (j + 4 * W <= len) {
+            sumTapsBlock<4>(y, f, data, start, gains, count, j);
+            j += 4 * W;
+        }
+    }
+    if (j + 2 * W <= len) {
+        sumTapsBlock<2>(y, f, data, start, gains, count, j);
+        j += 2 * W;
+    }
+    auto one = [&](int32_t at) {
+        double acc = f[at];
+        for (int32_t i = 0; i < count; ++i)
+            acc += gains[i] * data[start[i] + at];
+        y[at] = static_cast<float>(acc);
+    };
+    overRun(len - j, [&](int32_t at) { sumTapsBlock<1>(y, f, data, start, gains, count, j + at); },
+            [&](int32_t at) { one(j + at); });
+}
+
+// A tank over n <= longestRun samples: recirculate and store, then sum the taps.
+void tankSamples(TankView& t, const double* gains, const float* x, float* y, int32_t n, Pace& pace) noexcept
+{
+    const Stretch write = stretchOf(t.ring, t.write, n);
+    const Stretch end = stretchOf(t.ring, t.end, n);
+    const double g = t.endGain;
+    const VD vg = splat(g);
+    forPieces<2>({write, end}, n, [&](int32_t j0, int32_t len, float* const (&at)[2]) {
+        float* const f = at[0];
+        const float* const e = at[1];
+        const float* const in = x + j0;
+        overRun(
+            len, [&](int32_t j) { storeFloats(f + j, guardNarrow(load(in + j) + vg * load(e + j))); },
+            [&](int32_t j) { f[j] = guardDenormal(in[j] + g * static_cast<double>(e[j])); });
+    });
+
+    // Where each tap's stretch starts: its distance after the write position, wrapped once,
+    // W taps at a time. Usually no stretch wraps, the lowest start is not negative and the run
+    // is one piece.
+    float* const data = t.ring.data;
+    const int32_t size = t.ring.size;
+    const int32_t count = t.count;
+    int32_t starts[maxTankTaps];
+    const int32_t newest = write.start + n - 1;
+    const VI vNewest = VI {} + newest;
+    const VI ringSize = VI {} + size;
+    const VI back = VI {} + (n - 1);
+    VI lowest = VI {} + write.start;
+    int32_t i = 0;
+    for (; i + W <= count; i += W) {
+        VI d;
+        __builtin_memcpy(&d, t.distances + i, sizeof d);
+        const VI p = vNewest + d;
+        const VI st = p - (ringSize & (VI)(p >= ringSize)) - back;
+        __builtin_memcpy(starts + i, &st, sizeof st);
+        const VI below = (VI)(st < lowest);
+        lowest = (st & below) | (lowest & ~below);
+    }
+    int32_t low = lowest[0];
+    for (int32_t k = 1; k < W; ++k)
+        low = smaller(low, lowest[k]);
+    for (; i < count; ++i) {
+        const int32_t p = newest + t.distances[i];
+        starts[i] = (p >= size ? p - size : p) - (n - 1);
+        low = smaller(low, starts[i]);
+    }
+    if (low >= 0) {
+        sumTaps(y, data + write.start, data, starts, gains, count, n, pace);
+    } else {
+        // Cut where the write stretch or a tap's stretch wraps.
+        int32_t cuts[tankCuts];
+        int32_t cutCount = 0;
+        auto addCut = [&](int32_t start) {
+            const int32_t w = -start;
+            if (w <= 0 || w >= n)
+                return;
+            int32_t k = cutCount++;
+            while (k > 0 && cuts[k - 1] > w) {
+                cuts[k] = cuts[k - 1];
+                --k;
+            }
+            cuts[k] = w;
+        };
+        addCut(write.start);
+        for (int32_t i = 0; i < count; ++i)
+            addCut(starts[i]);
+        cuts[cutCount] = n;
+        int32_t pieceStarts[maxTankTaps];
+        int32_t j0 = 0;
+        for (int32_t c = 0; c <= cutCount; ++c) {
+            const int32_t j1 = cuts[c];
+            if (j1 <= j0)
+                continue;
+            for (int32_t i = 0; i < count; ++i) {
+                const int32_t k = starts[i] + j0;
+                pieceStarts[i] = k < 0 ? k + size : k;
+            }
+            sumTaps(y + j0, elementOf(write, j0), data, pieceStarts, gains, count, j1 - j0, pace);
+            j0 = j1;
+        }
+    }
+    moveBack(t.write, t.ring, n);
+    moveBack(t.end, t.ring, n);
+}
+
+// Calls run(offset, length) over [0, n) in runs of at most `longest`, oldest samples first
+// (newest-first arrays: the oldest run sits at the end).
+template <typename Run>
+inline void oldestFirst(int32_t n, int32_t longest, Run&& run)
+{
+    for (int32_t done = 0; done < n;) {
+        const int32_t len = smaller(longest, n - done);
+        run(n - done - len, len);
+        done += len;
+    }
+}
+
+// What a band's stages take from its view once per call: the longest runs, and the tanks' gains
+// as doubles.
+struct BandRuns {
+    int32_t diffuser;
+    int32_t tankA;
+    int32_t tankB;
+    double gainsA[maxTankTaps];
+    double gainsB[maxTankTaps];
+};
+
+void widenGains(const TankView& t, double* to) noexcept
+{
+    int32_t i = 0;
+    for (; i + W <= t.count; i += W) {
+        const VD g = load(t.gains + i);
+        __builtin_memcpy(to + i, &g, sizeof g);
+    }
+    for (; i < t.count; ++i)
+        to[i] = t.gains[i];
+}
+
+void prepareBand(const BandView& b, BandRuns& r) noexcept
+{
+    r.diffuser = smaller(C, b.diffuser.longestRun);
+    r.tankA = smaller(C, b.tankA.longestRun);
+    r.tankB = smaller(C, b.tankB.longestRun);
+    widenGains(b.tankA, r.gainsA);
+    widenGains(b.tankB, r.gainsB);
+}
+
+// Scratch of one band: the diffused signal.
+struct BandScratch {
+    alignas(64) float diffused[C];
+};
+
+// A band's three stages over [at, at + len): x through the diffuser, then into each tank,
+// giving a (left) and b (right), each in runs no longer than it allows.
+void diffuseBand(BandView& band, const BandRuns& runs, const float* x, int32_t at, int32_t len, BandScratch& s) noexcept
+{
+    oldestFirst(len, runs.diffuser, [&](int32_t o, int32_t l) {
+        diffuseRun(band.diffuser, x + at + o, s.diffused + at + o, l);
+    });
+}
+
+void tankBand(TankView& tank, int32_t run, const double* gains, const BandScratch& s, float* y, int32_t at, int32_t len,
+              Pace& pace) noexcept
+{
+    oldestFirst(len, run,
+                [&](int32_t o, int32_t l) { tankSamples(tank, gains, s.diffused + at + o, y + at + o, l, pace); });
+}
+
+// y = float(double(p) + q) and y = float(double(p) + q + r).
+void addBands(const float* p, const float* q, float* y, int32_t n) noexcept
+{
+    overRun(
+        n, [&](int32_t j) { store(y + j, load(p + j) + load(q + j)); },
+        [&](int32_t j) { y[j] = static_cast<float>(static_cast<double>(p[j]) + q[j]); });
+}
+
+void addBands(const float* p, const float* q, const float* r, float* y, int32_t n) noexcept
+{
+    overRun(
+        n, [&](int32_t j) { store(y + j, load(p + j) + load(q + j) + load(r + j)); },
+        [&](int32_t j) { y[j] = static_cast<float>(static_cast<double>(p[j]) + q[j] + r[j]); });
+}
