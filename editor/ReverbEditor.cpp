@@ -14,6 +14,8 @@
 
 #include <new>
 
+namespace tessivane {
+
 using namespace editor_layout;
 
 namespace {
@@ -371,3 +373,5 @@ void ReverbEditor::endEdit(int tag)
     if (parameter >= 0)
         controller.endEdit(parameter);
 }
+
+} // namespace tessivane

@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <thread>
 
+namespace tessivane {
+
 class DampingView;
 class DecayResponseView;
 class EqCurveView;
@@ -111,3 +113,5 @@ private:
     // acquire on taking, though each bit only asks to re-read the controller's value.
     std::atomic<std::uint32_t> pendingParameters{0};
 };
+
+} // namespace tessivane

@@ -17,7 +17,9 @@
 #include <cstdint>
 #include <memory>
 
+namespace tessivane {
 class ReverbEditor;
+}
 
 namespace tessivane::lv2 {
 

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tessivane {
+
 class UiCanvas;
 
 class UiBitmap {
@@ -60,3 +62,5 @@ private:
     mutable std::vector<std::uint32_t> pixels;
     std::vector<std::uint8_t> mask;  // 1 where the pixel is left out
 };
+
+} // namespace tessivane

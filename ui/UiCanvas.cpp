@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+namespace tessivane {
+
 namespace {
 // Polylines and polygons up to this many points are shifted without allocating.
 constexpr int kStackPoints = 30;
@@ -320,3 +322,5 @@ void UiCanvas::copyPixels(const UiRect& dest, const std::uint32_t* pixels, int w
     }
     noteTouched(r);
 }
+
+} // namespace tessivane

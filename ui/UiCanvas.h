@@ -19,6 +19,8 @@
 
 #include <cstdint>
 
+namespace tessivane {
+
 class UiFrame;
 
 class UiCanvas {
@@ -141,3 +143,5 @@ private:
     UiRect touched;
     UiRasterizer raster;
 };
+
+} // namespace tessivane

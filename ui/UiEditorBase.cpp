@@ -2,6 +2,8 @@
 
 #include "ui/UiFrame.h"
 
+namespace tessivane {
+
 std::atomic<int> UiEditorBase::knobMode{kUiKnobModeCircular};
 
 UiEditorBase::~UiEditorBase()
@@ -64,3 +66,5 @@ void UiEditorBase::endEdit(int /*tag*/) {}
 void UiEditorBase::setKnobMode(int mode) noexcept { knobMode.store(mode, std::memory_order_relaxed); }
 
 int UiEditorBase::getKnobMode() noexcept { return knobMode.load(std::memory_order_relaxed); }
+
+} // namespace tessivane

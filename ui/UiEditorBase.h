@@ -9,6 +9,8 @@
 
 #include <atomic>
 
+namespace tessivane {
+
 class UiFrame;
 
 // How knobs follow the mouse; one value for the whole process, set by the host.
@@ -74,3 +76,5 @@ private:
     // Only the whole value is ever read or written, so relaxed order is enough.
     static std::atomic<int> knobMode;
 };
+
+} // namespace tessivane

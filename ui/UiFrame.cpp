@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+namespace tessivane {
+
 // The window's events, forwarded to the frame (its window procedure).
 class UiFrame::WindowEvents final : public UiWindowListener {
 public:
@@ -485,3 +487,5 @@ bool UiFrame::onWheel(UiCanvas* /*canvas*/, UiPoint /*point*/, float distance)
     view->release();
     return taken;
 }
+
+} // namespace tessivane

@@ -15,6 +15,8 @@
 
 #include "ui/UiView.h"
 
+namespace tessivane {
+
 class UiBitmap;
 class UiControl;
 class UiEditorBase;
@@ -134,3 +136,5 @@ private:
     UiControl* tracked = nullptr;
     int dispatching = 0;  // events being handled, nested ones included
 };
+
+} // namespace tessivane

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tessivane {
+
 class UiRasterizer {
 public:
     UiRasterizer() noexcept = default;
@@ -69,3 +71,5 @@ private:
     UiRect shapeBox_;
     std::vector<std::uint8_t> coverage_;
 };
+
+} // namespace tessivane

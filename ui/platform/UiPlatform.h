@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+namespace tessivane {
+
 // The pixels of a window: 0x00RRGGBB per pixel, rows top to bottom, `stride` pixels apart.
 struct UiPixelImage {
     std::uint32_t* pixels = nullptr;
@@ -161,3 +163,5 @@ int lineHeight(int fontId, int fontSize);
 // Draws one line as UiCanvas::drawText says; returns the pixels it may have touched.
 UiRect draw(UiPixelImage& image, const UiTextRequest& request);
 }  // namespace ui_text
+
+} // namespace tessivane

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <string>
 
+namespace tessivane {
+
 namespace {
 
 // Pixels across the ring of outlined text: 1.5 on each side covers every pixel next to a glyph.
@@ -173,3 +175,5 @@ UiRect ui_text::draw(UiPixelImage& image, const UiTextRequest& request)
     }
     return area;
 }
+
+} // namespace tessivane

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace tessivane {
+
 class HeadlessPlatform;
 
 class HeadlessWindow final : public UiPlatformWindow {
@@ -163,3 +165,5 @@ private:
     bool failCreate = false;
     std::vector<HeadlessWindow*> windows;
 };
+
+} // namespace tessivane

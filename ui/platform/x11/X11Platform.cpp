@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <ctime>
 
+namespace tessivane {
+
 namespace {
 
 constexpr std::uint32_t kDoubleClickMs = 400;
@@ -117,3 +119,5 @@ void X11Platform::sleep(std::uint32_t milliseconds)
     while (nanosleep(&delay, &delay) != 0) {
     }
 }
+
+} // namespace tessivane

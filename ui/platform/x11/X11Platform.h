@@ -16,6 +16,8 @@
 #include <mutex>
 #include <vector>
 
+namespace tessivane {
+
 class X11Connection;
 
 class X11Platform final : public UiPlatform {
@@ -49,3 +51,5 @@ private:
     mutable std::mutex mutex;
     std::vector<X11Connection*> connections;
 };
+
+} // namespace tessivane
