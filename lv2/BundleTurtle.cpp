@@ -145,8 +145,10 @@ std::string pluginTurtle()
     out += iri(kUiUri) +
            "\n"
            "    a ui:X11UI ;\n"
-           "    lv2:requiredFeature ui:parent, ui:idleInterface ;\n"
-           "    lv2:optionalFeature ui:touch, ui:resize, ui:noUserResize ;\n"
+           "    lv2:requiredFeature ui:parent ;\n"
+           // Named or not, hosts find the idle interface through extension_data (Qtractor
+           // calls it without passing the feature, and refuses a UI that requires it).
+           "    lv2:optionalFeature ui:idleInterface, ui:touch, ui:resize, ui:noUserResize ;\n"
            "    lv2:extensionData ui:idleInterface .\n";
     return out;
 }

@@ -1,47 +1,37 @@
 #include "plugin/EditedReverbEffect.h"
 
 #include "editor/ReverbEditor.h"
-#include "core/ParameterModel.h"
+#include "plugin/Vst2EditorAdapter.h"
+#include "plugin/Vst2EditorController.h"
 #include "vst2/EditorSnapshot.h"
 #include "vst2/PluginModule.h"
 
+#include <memory>
 #include <new>
 
 namespace tessivane {
 
 namespace {
 
-void editorText(VstInt32 index, float value, char* text, std::size_t size) noexcept
-{
-    formatWithUnit(index, value, text, size);
-}
-
-float editorUnits(VstInt32 index, float value) noexcept
-{
-    return readingOf(index, value);
-}
-
-const ParameterText kEditorTexts{&editorText, &editorUnits};
-
 ReverbEditor* editorOf(AudioEffect& effect) noexcept
 {
     // The only editor this effect ever has is the one its constructor made.
-    return static_cast<ReverbEditor*>(effect.getEditor());
+    auto* adapter = static_cast<Vst2EditorAdapter*>(effect.getEditor());
+    return adapter ? static_cast<ReverbEditor*>(&adapter->editor()) : nullptr;
 }
 
 } // namespace
 
 EditedReverbEffect::EditedReverbEffect(audioMasterCallback host) : ReverbEffect(host)
 {
-    // The editor registers itself with the effect, which raises effFlagsHasEditor.
-    ReverbEditor* created = nullptr;
+    // The adapter registers itself with the effect, which raises effFlagsHasEditor.
     try {
-        created = new (std::nothrow) ReverbEditor(this, kEditorTexts);
+        auto controller = std::make_unique<Vst2EditorController>(*this);
+        auto editor = std::make_unique<ReverbEditor>(*controller);
+        new Vst2EditorAdapter(this, std::move(controller), std::move(editor));
     } catch (const std::bad_alloc&) {
-        created = nullptr;
-    }
-    if (!created)
         PluginModule::setOutOfMemory();
+    }
 }
 
 // The base deletes the editor.

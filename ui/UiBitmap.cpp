@@ -7,6 +7,8 @@
 
 #include <new>
 
+namespace tessivane {
+
 UiBitmap::UiBitmap(int id) : resourceId(id)
 {
     const UiResource* resource = uiFindResource(id & 0xffff);
@@ -87,3 +89,5 @@ void UiBitmap::buildMask()
     for (std::size_t i = 0; i < pixels.size(); ++i)
         mask[i] = (pixels[i] & 0xffffffu) == skip ? 1 : 0;
 }
+
+} // namespace tessivane

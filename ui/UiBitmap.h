@@ -4,13 +4,15 @@
 // count (1 at creation; the holder that lets go calls release, reaching 0 destroys it). A
 // resource that is missing or cannot be read gives a 0 x 0 bitmap that draws nothing.
 // A resource's pixels are decoded when first drawn or read, so that the many instances of a
-// plug-in whose editors stay closed hold only the resource's size. [editor thread]
+// plug-in whose editors stay closed hold only the resource's size. [main-thread]
 
 #include "ui/UiPoint.h"
 #include "ui/UiRect.h"
 
 #include <cstdint>
 #include <vector>
+
+namespace tessivane {
 
 class UiCanvas;
 
@@ -60,3 +62,5 @@ private:
     mutable std::vector<std::uint32_t> pixels;
     std::vector<std::uint8_t> mask;  // 1 where the pixel is left out
 };
+
+} // namespace tessivane

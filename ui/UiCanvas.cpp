@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+namespace tessivane {
+
 namespace {
 // Polylines and polygons up to this many points are shifted without allocating.
 constexpr int kStackPoints = 30;
@@ -215,6 +217,18 @@ int UiCanvas::lineHeight() noexcept { return ui_text::lineHeight(fontId, fontSiz
 void UiCanvas::drawText(const char* text, const UiRect& rect, bool opaque,
                         UiTextAlign align) noexcept
 {
+    placeText(text, rect, opaque, nullptr, align);
+}
+
+void UiCanvas::drawOutlinedText(const char* text, const UiRect& rect, UiColor outline,
+                                UiTextAlign align) noexcept
+{
+    placeText(text, rect, false, &outline, align);
+}
+
+void UiCanvas::placeText(const char* text, const UiRect& rect, bool opaque, const UiColor* outline,
+                         UiTextAlign align) noexcept
+{
     if (!image || !text || !*text)
         return;
     UiTextRequest request;
@@ -226,6 +240,8 @@ void UiCanvas::drawText(const char* text, const UiRect& rect, bool opaque,
     request.color = textColor.pixel();
     request.opaque = opaque;
     request.background = fillColor.pixel();
+    request.outlined = outline != nullptr;
+    request.outline = outline ? outline->pixel() : 0;
     request.align = static_cast<int>(align);
     // Without memory for the text on its way to the font engine, nothing is drawn.
     try {
@@ -306,3 +322,5 @@ void UiCanvas::copyPixels(const UiRect& dest, const std::uint32_t* pixels, int w
     }
     noteTouched(r);
 }
+
+} // namespace tessivane

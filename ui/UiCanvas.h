@@ -5,7 +5,7 @@
 // end of it, which shows what it drew. Every coordinate it receives is shifted by `offset`.
 // Pixel rules: lines leave their end point out; fillRect covers (left + 1, top + 1) up to
 // (right, bottom) exclusive; polygons, ellipses and pies fill without outline; the clip
-// rectangle's right and bottom are outside. [editor thread]
+// rectangle's right and bottom are outside. [main-thread]
 
 #include "ui/UiColor.h"
 #include "ui/UiDrawMode.h"
@@ -18,6 +18,8 @@
 #include "ui/platform/UiPlatform.h"
 
 #include <cstdint>
+
+namespace tessivane {
 
 class UiFrame;
 
@@ -74,6 +76,10 @@ public:
     // background in the fill colour.
     void drawText(const char* text, const UiRect& rect, bool opaque = false,
                   UiTextAlign align = UiTextAlign::Center) noexcept;
+    // The same line with a ring of `outline` around every glyph, drawn first, so that the text
+    // reads over whatever lies under it.
+    void drawOutlinedText(const char* text, const UiRect& rect, UiColor outline,
+                          UiTextAlign align = UiTextAlign::Center) noexcept;
 
     // Input
     // UiModifier bits held now.
@@ -112,6 +118,8 @@ public:
 
 private:
     void applyPen() noexcept;
+    void placeText(const char* text, const UiRect& rect, bool opaque, const UiColor* outline,
+                   UiTextAlign align) noexcept;
     UiPoint shift(UiPoint p) const noexcept { return {p.h + offset.h, p.v + offset.v}; }
     UiRect shift(const UiRect& r) const noexcept { return r.offsetBy(offset.h, offset.v); }
     void noteTouched(const UiRect& area) noexcept;
@@ -135,3 +143,5 @@ private:
     UiRect touched;
     UiRasterizer raster;
 };
+
+} // namespace tessivane

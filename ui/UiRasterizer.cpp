@@ -6,6 +6,8 @@
 #include <new>
 #include <numbers>
 
+namespace tessivane {
+
 namespace {
 
 constexpr std::uint32_t kColourBits = 0xffffffu;
@@ -356,3 +358,5 @@ void UiRasterizer::fillEllipse(const UiRect& box, UiPoint start, UiPoint end, bo
         }
     }
 }
+
+} // namespace tessivane

@@ -4,7 +4,7 @@
 // lines leave their end point out, polygons fill the pixels whose top-left corner lies inside
 // (top and left edges in, right and bottom out) without an outline, ellipses and arcs are
 // inscribed in their pixel box, and every write respects the clip and the raster mode.
-// [editor thread]
+// [main-thread]
 
 #include "ui/UiDrawMode.h"
 #include "ui/UiLineStyle.h"
@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <vector>
+
+namespace tessivane {
 
 class UiRasterizer {
 public:
@@ -69,3 +71,5 @@ private:
     UiRect shapeBox_;
     std::vector<std::uint8_t> coverage_;
 };
+
+} // namespace tessivane

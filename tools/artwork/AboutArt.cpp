@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace tessivane {
+
 RgbImage about_art::paint()
 {
     const int w = layout::kAboutWidth;
@@ -43,3 +45,5 @@ RgbImage about_art::paint()
     lettering::draw(cr, maker.c_str(), 57.0, 47.0, {9.0, true, 0.0});
     return canvas.image();
 }
+
+} // namespace tessivane

@@ -4,6 +4,10 @@
 
 #include "tools/artwork/RgbImage.h"
 
+namespace tessivane {
+
 namespace about_art {
 RgbImage paint();
 }
+
+} // namespace tessivane

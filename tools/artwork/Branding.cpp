@@ -6,6 +6,13 @@
 
 #include <cmath>
 
+namespace tessivane {
+
+namespace {
+// The largest size the wordmark's name is set in.
+constexpr double kWordmarkSize = 11.0;
+}  // namespace
+
 void branding::drawMark(cairo_t* cr, double cx, double cy, double radius)
 {
     cairo_save(cr);
@@ -46,9 +53,14 @@ void branding::drawWordmark(cairo_t* cr, const Box& box)
     const double cy = box.centerY();
     drawMark(cr, cx, cy, radius);
 
-    const double textLeft = cx + radius + 7.0;
+    // The name on one line, as large as fits between the mark and the box's right edge.
+    const double textLeft = cx + radius + 6.0;
+    TextStyle style{kWordmarkSize, true, 0.0};
+    const double room = box.right - 1.0 - textLeft;
+    while (style.size > 6.0 && lettering::width(cr, kMakerWord, style) > room)
+        style.size -= 0.5;
     paint::source(cr, colors::kTitle);
-    lettering::draw(cr, kMakerWord, textLeft, cy + 2.0, {12.0, true, 2.0});
-    paint::source(cr, colors::kViewLabel);
-    lettering::draw(cr, kMakerKind, textLeft + 1.0, cy + 11.0, {7.5, true, 3.0});
+    lettering::draw(cr, kMakerWord, textLeft, cy + 0.36 * style.size, style);
 }
+
+} // namespace tessivane

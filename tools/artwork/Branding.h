@@ -7,12 +7,14 @@
 
 #include <cairo.h>
 
+namespace tessivane {
+
 namespace branding {
 
 inline constexpr const char* kProduct = "Tessivane";
-inline constexpr const char* kMaker = "Ostrel Audio";
-inline constexpr const char* kMakerWord = "OSTREL";
-inline constexpr const char* kMakerKind = "AUDIO";
+inline constexpr const char* kMaker = "Brassmarrow";
+// The maker's name as the wordmark sets it, in capitals.
+inline constexpr const char* kMakerWord = "BRASSMARROW";
 inline constexpr const char* kVersion = "1.0.0";
 
 // The mark: a ring with two echoes of a wave inside it, centred on (cx, cy).
@@ -22,3 +24,5 @@ void drawMark(cairo_t* cr, double cx, double cy, double radius);
 void drawWordmark(cairo_t* cr, const Box& box);
 
 }  // namespace branding
+
+} // namespace tessivane

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace tessivane {
+
 namespace {
 
 constexpr double kRimRadius = 13.5;
@@ -132,3 +134,5 @@ RgbImage knob_art::strip(const RgbImage& panel, const layout::KnobPlace& place)
     }
     return out;
 }
+
+} // namespace tessivane

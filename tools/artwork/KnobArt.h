@@ -8,6 +8,8 @@
 
 #include <cairo.h>
 
+namespace tessivane {
+
 namespace knob_art {
 
 // The pointer's angle in frame `frame` of `frames`, in degrees counter-clockwise from three
@@ -21,3 +23,5 @@ void drawSeat(cairo_t* cr, double cx, double cy);
 RgbImage strip(const RgbImage& panel, const layout::KnobPlace& place);
 
 }  // namespace knob_art
+
+} // namespace tessivane

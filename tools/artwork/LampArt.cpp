@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace tessivane {
+
 namespace {
 
 constexpr double kBezelRadius = 10.0;
@@ -95,3 +97,5 @@ RgbImage lamp_art::strip(const RgbImage& panel, const Box& place)
     }
     return out;
 }
+
+} // namespace tessivane

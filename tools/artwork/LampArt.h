@@ -6,6 +6,10 @@
 #include "tools/artwork/PanelLayout.h"
 #include "tools/artwork/RgbImage.h"
 
+namespace tessivane {
+
 namespace lamp_art {
 RgbImage strip(const RgbImage& panel, const Box& place);
 }
+
+} // namespace tessivane

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <string>
 
+namespace tessivane {
+
 namespace {
 
 using layout::kPanelHeight;
@@ -310,3 +312,5 @@ RgbImage panel_art::paint()
     drawProductName(cr);
     return canvas.image();
 }
+
+} // namespace tessivane

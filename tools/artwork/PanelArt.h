@@ -6,6 +6,10 @@
 
 #include "tools/artwork/RgbImage.h"
 
+namespace tessivane {
+
 namespace panel_art {
 RgbImage paint();
 }
+
+} // namespace tessivane

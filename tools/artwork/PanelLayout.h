@@ -1,11 +1,17 @@
 #pragma once
 
-// Where everything sits on the panel: the editor's fixed rectangles (screens, knobs, value
-// read-outs, lamps, switches, about hot spot) and the axis formulas of the three graph views,
-// so that the printed labels and grid lines fall on the rows and columns the views draw.
+// Where everything sits on the panel, as the artwork needs it: the editor's own layout table
+// (editor/EditorLayout.h: screens, knobs, read-outs, lamps, switches, about hot spot and picture)
+// seen as boxes, with the file name and legend of each picture, and the axis formulas of the
+// three graph views, so that the printed labels and grid lines fall on the rows and columns the
+// views draw.
+
+#include "editor/EditorLayout.h"
 
 #include <array>
 #include <cmath>
+
+namespace tessivane {
 
 struct Box {
     int left;
@@ -21,15 +27,17 @@ struct Box {
 
 namespace layout {
 
-inline constexpr int kPanelWidth = 633;
-inline constexpr int kPanelHeight = 291;
+constexpr Box boxOf(const UiRect& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-inline constexpr Box kTimeScreen{40, 21, 198, 75};
-inline constexpr Box kEqScreen{244, 21, 402, 75};
-inline constexpr Box kDampingScreen{441, 21, 599, 75};
+inline constexpr int kPanelWidth = editor_layout::kPanelWidth;
+inline constexpr int kPanelHeight = editor_layout::kPanelHeight;
 
-inline constexpr int kKnobSide = 39;
-inline constexpr int kKnobFrames = 51;
+inline constexpr Box kTimeScreen = boxOf(editor_layout::kDecayResponseRect);
+inline constexpr Box kEqScreen = boxOf(editor_layout::kEqCurveRect);
+inline constexpr Box kDampingScreen = boxOf(editor_layout::kDampingRect);
+
+inline constexpr int kKnobSide = editor_layout::kKnobSize;
+inline constexpr int kKnobFrames = editor_layout::kKnobFrames;
 
 struct KnobPlace {
     int resourceId;
@@ -38,26 +46,34 @@ struct KnobPlace {
     int left;
     int top;
 
-    constexpr Box box() const { return {left, top, left + kKnobSide, top + kKnobSide}; }
-    // The value read-out above the knob: 5 pixels further left, 6 further right, 11 high.
-    constexpr Box readout() const { return {left - 5, top - 11, left + kKnobSide + 6, top}; }
+    constexpr editor_layout::KnobPlace place() const { return {0, left, top, resourceId}; }
+    constexpr Box box() const { return boxOf(editor_layout::knobRect(place())); }
+    // The value read-out above the knob.
+    constexpr Box readout() const { return boxOf(editor_layout::displayRect(place())); }
 };
 
-inline constexpr std::array<KnobPlace, 14> kKnobs{{
-    {505, "knob_predelay.bmp", "PREDELAY", 39, 121},
-    {506, "knob_density.bmp", "DENSITY", 109, 121},
-    {507, "knob_high_freq.bmp", "CENTER", 185, 121},
-    {508, "knob_high_gain.bmp", "GAIN", 255, 121},
-    {509, "knob_high_xover.bmp", "XOVER", 340, 121},
-    {510, "knob_decay_high.bmp", "DECAY", 405, 121},
-    {511, "knob_mix.bmp", "MIX", 556, 121},
-    {512, "knob_decay_time.bmp", "DECAY", 39, 200},
-    {513, "knob_quality.bmp", "QUALITY", 109, 200},
-    {514, "knob_low_freq.bmp", "CENTER", 185, 200},
-    {515, "knob_low_gain.bmp", "GAIN", 255, 200},
-    {516, "knob_low_xover.bmp", "XOVER", 340, 200},
-    {517, "knob_decay_low.bmp", "DECAY", 405, 200},
-    {518, "knob_output.bmp", "LEVEL", 556, 200},
+// The film strip `id` with its file and legend, at the place of the editor's knob that draws it.
+constexpr KnobPlace knobPicture(int id, const char* file, const char* legend)
+{
+    const editor_layout::KnobPlace& knob = editor_layout::knobOfStrip(id);
+    return {id, file, legend, knob.left, knob.top};
+}
+
+inline constexpr std::array<KnobPlace, editor_layout::kKnobCount> kKnobs{{
+    knobPicture(505, "knob_predelay.bmp", "PREDELAY"),
+    knobPicture(506, "knob_density.bmp", "DENSITY"),
+    knobPicture(507, "knob_high_freq.bmp", "CENTER"),
+    knobPicture(508, "knob_high_gain.bmp", "GAIN"),
+    knobPicture(509, "knob_high_xover.bmp", "XOVER"),
+    knobPicture(510, "knob_decay_high.bmp", "DECAY"),
+    knobPicture(511, "knob_mix.bmp", "MIX"),
+    knobPicture(512, "knob_decay_time.bmp", "DECAY"),
+    knobPicture(513, "knob_quality.bmp", "QUALITY"),
+    knobPicture(514, "knob_low_freq.bmp", "CENTER"),
+    knobPicture(515, "knob_low_gain.bmp", "GAIN"),
+    knobPicture(516, "knob_low_xover.bmp", "XOVER"),
+    knobPicture(517, "knob_decay_low.bmp", "DECAY"),
+    knobPicture(518, "knob_output.bmp", "LEVEL"),
 }};
 
 // Lamps: two images of 26 x 26 (dark, lit). Switches: two images (lever up = on, down = off).
@@ -70,18 +86,26 @@ struct SwitchPlace {
     Box toggle;
 };
 
+// The band `i` of the editor's tables (0 High Band, 1 Low Band) with its files.
+constexpr SwitchPlace bandPictures(int i, const char* lampFile, const char* toggleFile)
+{
+    const editor_layout::LampPlace& lamp = editor_layout::kLamps[i];
+    const editor_layout::SwitchPlace& toggle = editor_layout::kSwitches[i];
+    return {lamp.bitmap, lampFile, boxOf(lamp.rect), toggle.bitmap, toggleFile, boxOf(toggle.rect)};
+}
+
 inline constexpr std::array<SwitchPlace, 2> kSwitches{{
-    {501, "lamp_high.bmp", {461, 127, 487, 153}, 503, "toggle_high.bmp", {492, 114, 520, 169}},
-    {502, "lamp_low.bmp", {461, 206, 487, 232}, 504, "toggle_low.bmp", {492, 189, 520, 250}},
+    bandPictures(0, "lamp_high.bmp", "toggle_high.bmp"),
+    bandPictures(1, "lamp_low.bmp", "toggle_low.bmp"),
 }};
 
-inline constexpr int kPanelId = 500;
+inline constexpr int kPanelId = editor_layout::kPanelBitmap;
 inline constexpr const char* kPanelFile = "panel.bmp";
-inline constexpr int kAboutId = 519;
+inline constexpr int kAboutId = editor_layout::kAboutBitmap;
 inline constexpr const char* kAboutFile = "about.bmp";
-inline constexpr int kAboutWidth = 248;
-inline constexpr int kAboutHeight = 53;
-inline constexpr Box kAboutHotSpot{25, 260, 130, 289};
+inline constexpr int kAboutWidth = editor_layout::kAboutPicture.width();
+inline constexpr int kAboutHeight = editor_layout::kAboutPicture.height();
+inline constexpr Box kAboutHotSpot = boxOf(editor_layout::kAboutHotSpot);
 
 // Axis labels of the screens.
 inline constexpr std::array<double, 10> kFrequencies{30, 60, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
@@ -123,3 +147,5 @@ inline int timeColumn(const Box& screen, double ms)
 }
 
 }  // namespace layout
+
+} // namespace tessivane

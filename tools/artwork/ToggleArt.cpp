@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace tessivane {
+
 namespace {
 
 constexpr double kNutRadius = 8.5;
@@ -128,3 +130,5 @@ RgbImage toggle_art::strip(const RgbImage& panel, const Box& place)
     }
     return out;
 }
+
+} // namespace tessivane

@@ -8,7 +8,12 @@
 #include <cmath>
 #include <string>
 
+namespace tessivane {
+
 namespace {
+
+// Pixels across the ring of outlined text: 1.5 on each side covers every pixel next to a glyph.
+constexpr double kOutlineWidth = 3.0;
 
 // The text as UTF-8: texts that are not valid UTF-8 are taken as Latin-1, byte by byte, as the
 // single-byte texts of the parameter table and of drops can be.
@@ -140,6 +145,19 @@ UiRect ui_text::draw(UiPixelImage& image, const UiTextRequest& request)
         cairo_rectangle(cr, x, top, w, lineHeight);
         cairo_fill(cr);
     }
+    if (request.outlined) {
+        // A ring kOutlineWidth / 2 wide on each side of the glyphs' outlines, round at the
+        // corners, under the text itself.
+        const std::uint32_t o = request.outline;
+        cairo_set_source_rgb(cr, ((o >> 16) & 0xff) / 255.0, ((o >> 8) & 0xff) / 255.0,
+                             (o & 0xff) / 255.0);
+        cairo_move_to(cr, x, top + ascent);
+        cairo_text_path(cr, text.c_str());
+        cairo_set_line_width(cr, kOutlineWidth);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    }
     const std::uint32_t c = request.color;
     cairo_set_source_rgb(cr, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0,
                          (c & 0xff) / 255.0);
@@ -157,3 +175,5 @@ UiRect ui_text::draw(UiPixelImage& image, const UiTextRequest& request)
     }
     return area;
 }
+
+} // namespace tessivane

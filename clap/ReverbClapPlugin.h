@@ -1,0 +1,105 @@
+#pragma once
+
+// The CLAP plug-in instance: the core behind a clap_plugin, with its parameters, audio ports,
+// latency, tail and state. Values are the knob's normalised position; the host's own double is
+// kept beside the core's float so that get_value answers exactly what the host set.
+//
+// Process splits the block at each parameter event's time, so a change lands on its frame.
+// The program is selected on the main thread (the bank serialises its operations under a lock
+// the audio thread must not take): a program set in process waits for on_main_thread, one set
+// in a flush while inactive is selected there and then.
+//
+// Threads as CLAP tags them: the lifecycle, parameter queries, state and extensions [main];
+// process, start/stop_processing and reset [audio]; flush [audio] while active, else [main];
+// get_extension and the tail [thread-safe].
+
+#include "clap/HostExtensions.h"
+#include "clap/ThreadCheck.h"
+#include "clap/abi/ClapPlugin.h"
+#include "core/ParameterIndex.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace tessivane {
+
+class ReverbCore;
+
+namespace clap {
+
+class ReverbClapPlugin {
+public:
+    /// Throws std::bad_alloc when the core cannot be had. Calls nothing of the host.
+    ReverbClapPlugin(const clap_plugin_descriptor* descriptor, const clap_host* host);
+    ~ReverbClapPlugin();
+    ReverbClapPlugin(const ReverbClapPlugin&) = delete;
+    ReverbClapPlugin& operator=(const ReverbClapPlugin&) = delete;
+
+    /// What the host holds; its plugin_data is this object.
+    const clap_plugin* clapPlugin() const noexcept { return &plugin; }
+    static ReverbClapPlugin* from(const clap_plugin* p) noexcept { return static_cast<ReverbClapPlugin*>(p->plugin_data); }
+
+    // ---- Lifecycle ------------------------------------------------------------------------
+    bool init() noexcept;                                                      // [main-thread]
+    bool activate(double sampleRate, std::uint32_t minFrames, std::uint32_t maxFrames) noexcept; // [main-thread]
+    void deactivate() noexcept;                                                // [main-thread]
+    bool startProcessing() noexcept;                                           // [audio-thread]
+    void stopProcessing() noexcept;                                            // [audio-thread]
+    void reset() noexcept;                                                     // [audio-thread]
+    clap_process_status process(const clap_process* block) noexcept;          // [audio-thread]
+    const void* extension(const char* id) const noexcept;                      // [thread-safe]
+    void onMainThread() noexcept;                                              // [main-thread]
+
+    // ---- Parameters -----------------------------------------------------------------------
+    bool paramValue(clap_id id, double& value) const noexcept;                 // [main-thread]
+    bool paramText(clap_id id, double value, char* text, std::uint32_t size) const noexcept; // [main-thread]
+    bool paramFromText(clap_id id, const char* text, double& value) const noexcept; // [main-thread]
+    void flush(const clap_input_events* in, const clap_output_events* out) noexcept; // [audio-thread] active, else [main-thread]
+
+    // ---- Ports, latency, tail -------------------------------------------------------------
+    std::uint32_t audioPortCount(bool isInput) const noexcept;                // [main-thread]
+    bool audioPortInfo(std::uint32_t index, bool isInput, clap_audio_port_info& info) const noexcept; // [main-thread]
+    std::uint32_t latency() const noexcept;                                    // [main-thread]
+    std::uint32_t tail() const noexcept;                                       // [thread-safe]
+
+    // ---- State ----------------------------------------------------------------------------
+    bool saveState(const clap_ostream* stream) const noexcept;                 // [main-thread]
+    bool loadState(const clap_istream* stream) noexcept;                       // [main-thread]
+
+    ReverbCore& reverb() noexcept { return *core; }
+
+private:
+    void applyEvent(const clap_event_header* event, const clap_output_events* out) noexcept;
+    void setFromHost(clap_id id, double value, const clap_output_events* out) noexcept;
+    // [main-thread] The program and its values; the host hears of every value through `out`
+    // when given, else through a rescan of the values.
+    void selectProgram(int program, const clap_output_events* out) noexcept;
+    void applyPendingProgram() noexcept;
+    void runFrames(const clap_process& block, std::uint32_t from, std::uint32_t to) noexcept;
+    void reportTail() noexcept;
+    int currentProgram() const noexcept;
+
+    clap_plugin plugin;
+    const clap_host* host;
+    HostExtensions hostExtensions;
+    ThreadCheck threads;
+    std::unique_ptr<ReverbCore> core;
+
+    // The host's value of each parameter; it stands while the core still holds its float
+    // (a program or a state may have replaced that since). Relaxed: each is one value on its
+    // own, written by the audio thread (events) or the main thread (state), read on main.
+    std::array<std::atomic<double>, kNumParameters> hostValues;
+    // A program set in process, waiting for the main thread; -1 for none.
+    std::atomic<int> pendingProgram{-1};
+
+    std::atomic<bool> active{false};
+    std::atomic<bool> processing{false};
+    // [audio-thread] state of the output, for the process status and the tail.
+    std::uint64_t quietInputFrames = 0;
+    std::uint32_t reportedTail = 0;
+};
+
+} // namespace clap
+} // namespace tessivane
