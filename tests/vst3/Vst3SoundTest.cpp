@@ -18,6 +18,8 @@
 namespace {
 
 using namespace vst3test;
+using tessivane::HostedEffect;
+using tessivane::PluginLibrary;
 namespace ids = tessivane::vst3ids;
 
 constexpr float kRate = 44100.0f;
