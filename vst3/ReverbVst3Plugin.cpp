@@ -1,6 +1,7 @@
 #include "vst3/ReverbVst3Plugin.h"
 
 #include "core/ParameterModel.h"
+#include "vst3/EditorView.h"
 #include "vst3/PluginIds.h"
 #include "vst3/Utf16Text.h"
 #include "vst3/Vst3Parameters.h"
@@ -548,9 +549,12 @@ tresult ReverbVst3Plugin::setComponentHandler(IComponentHandler* newHandler) noe
     return kResultOk;
 }
 
-IPlugView* ReverbVst3Plugin::createView(FIDString /*name*/) noexcept
+IPlugView* ReverbVst3Plugin::createView(FIDString name) noexcept
 {
-    return nullptr;
+    // Ardour asks for "editor", then for a null name; one view answers both.
+    if (name && std::strcmp(name, "editor") != 0)
+        return nullptr;
+    return createEditorView(*this);
 }
 
 void ReverbVst3Plugin::beginEdit(int index) noexcept
@@ -559,13 +563,18 @@ void ReverbVst3Plugin::beginEdit(int index) noexcept
         handler->beginEdit(idOfSlot(index));
 }
 
-void ReverbVst3Plugin::performEdit(int index, float normalised) noexcept
+void ReverbVst3Plugin::storeEdit(int index, float normalised) noexcept
 {
     if (!isParameterIndex(index))
         return;
+    applyPendingProgram();
     core->setValue(index, normalised);
     hostValues[static_cast<std::size_t>(index)].store(normalised, std::memory_order_relaxed);
-    if (handler)
+}
+
+void ReverbVst3Plugin::performEdit(int index, float normalised) noexcept
+{
+    if (handler && isParameterIndex(index))
         handler->performEdit(idOfSlot(index), normalised);
 }
 
@@ -575,12 +584,20 @@ void ReverbVst3Plugin::endEdit(int index) noexcept
         handler->endEdit(idOfSlot(index));
 }
 
+void ReverbVst3Plugin::onEditorTimer() noexcept
+{
+    applyPendingProgram();
+    if (restartRequested.exchange(false, std::memory_order_acq_rel) && handler)
+        handler->restartComponent(kParamValuesChanged);
+}
+
 // ---- IEditController2 -----------------------------------------------------------------------
 
 tresult ReverbVst3Plugin::setKnobMode(int32 mode) noexcept
 {
     if (mode < kCircularMode || mode > kLinearMode)
         return kInvalidArgument;
+    setEditorKnobMode(mode);
     return kResultOk;
 }
 

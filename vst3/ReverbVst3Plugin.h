@@ -44,16 +44,22 @@ public:
 
     ReverbCore& reverb() noexcept { return *core; }
 
+    /// The object's one reference count (its editor's view holds one as well).
+    vst3::uint32 addRef() noexcept;
+    vst3::uint32 release() noexcept;
+
     // ---- For the editor [main-thread] ------------------------------------------------------
-    /// The gesture of a control: the host hears of it through its component handler, and the
-    /// core takes the value at once (a host need not send it back for it to be heard).
+    /// The gesture of a control, told to the host through its component handler.
     void beginEdit(int index) noexcept;
-    void performEdit(int index, float normalised) noexcept;
     void endEdit(int index) noexcept;
-    /// Takes the request for hosts to re-read every value (after a program change or a state
-    /// load); the editor's timer makes it, outside any host call.
-    bool takeRestartRequest() noexcept { return restartRequested.exchange(false, std::memory_order_acq_rel); }
-    vst3::IComponentHandler* componentHandler() const noexcept { return handler; }
+    /// The core takes an edit at once (a host need not send it back for it to be heard)...
+    void storeEdit(int index, float normalised) noexcept;
+    /// ... and then the host hears of it.
+    void performEdit(int index, float normalised) noexcept;
+    /// The editor timer's share of the main thread, outside any other host call: a program the
+    /// audio thread was sent, and the restart that asks the host to re-read every value after
+    /// a program change or a state load (never made inside those calls, see valuesChangedByUs).
+    void onEditorTimer() noexcept;
 
 private:
     friend struct PluginTables;
@@ -69,8 +75,6 @@ private:
 
     // FUnknown, IPluginBase (shared by every face)
     vst3::tresult queryInterface(const vst3::TUID iid, void** object) noexcept;
-    vst3::uint32 addRef() noexcept;
-    vst3::uint32 release() noexcept;
     vst3::tresult initialize(vst3::FUnknown* context) noexcept;
     vst3::tresult terminate() noexcept;
 

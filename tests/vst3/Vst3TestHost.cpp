@@ -326,6 +326,86 @@ tresult HostApplication::createInstanceOf(IHostApplication*, TUID, TUID, void** 
     return kNoInterface;
 }
 
+// ---- RunLoop and PlugFrame ------------------------------------------------------------------
+
+const IRunLoopVtbl RunLoop::kTable{{queryInterface, addRefOf, releaseOf}, registerEventHandlerOf,
+                                   unregisterEventHandlerOf, registerTimerOf, unregisterTimerOf};
+
+using LoopFace = HostFace<IRunLoop, RunLoop>;
+
+tresult RunLoop::queryInterface(FUnknown* self, const TUID iid, void** object)
+{
+    return answer(LoopFace::of(self), self, iid, object, {&kFUnknownIid, &kIRunLoopIid});
+}
+uint32 RunLoop::addRefOf(FUnknown* self) { return LoopFace::of(self).addRef(); }
+uint32 RunLoop::releaseOf(FUnknown* self) { return LoopFace::of(self).release(); }
+tresult RunLoop::registerEventHandlerOf(IRunLoop* self, IEventHandler* handler, int fd)
+{
+    RunLoop& loop = LoopFace::of(self);
+    ++loop.handlerRegistrations;
+    for (const auto& [h, registered] : loop.handlers)
+        if (registered == fd)
+            return kInvalidArgument;
+    loop.handlers.emplace_back(handler, fd);
+    return kResultOk;
+}
+tresult RunLoop::unregisterEventHandlerOf(IRunLoop* self, IEventHandler* handler)
+{
+    RunLoop& loop = LoopFace::of(self);
+    const auto before = loop.handlers.size();
+    std::erase_if(loop.handlers, [&](const auto& h) { return h.first == handler; });
+    return loop.handlers.size() < before ? kResultOk : kInvalidArgument;
+}
+tresult RunLoop::registerTimerOf(IRunLoop* self, ITimerHandler* handler, uint64 ms)
+{
+    RunLoop& loop = LoopFace::of(self);
+    ++loop.timerRegistrations;
+    if (ms == 0 || !handler)
+        return kInvalidArgument;
+    loop.timers.push_back({handler, ms});
+    return kResultOk;
+}
+tresult RunLoop::unregisterTimerOf(IRunLoop* self, ITimerHandler* handler)
+{
+    RunLoop& loop = LoopFace::of(self);
+    const auto before = loop.timers.size();
+    std::erase_if(loop.timers, [&](const Timer& t) { return t.handler == handler; });
+    return loop.timers.size() < before ? kResultOk : kInvalidArgument;
+}
+void RunLoop::tick()
+{
+    // A timer may unregister itself while it runs.
+    const std::vector<Timer> now = timers;
+    for (const Timer& t : now)
+        if (std::any_of(timers.begin(), timers.end(), [&](const Timer& r) { return r.handler == t.handler; }))
+            t.handler->onTimer();
+}
+
+const IPlugFrameVtbl PlugFrame::kTable{{queryInterface, addRefOf, releaseOf}, resizeViewOf};
+
+using FrameFace = HostFace<IPlugFrame, PlugFrame>;
+
+tresult PlugFrame::queryInterface(FUnknown* self, const TUID iid, void** object)
+{
+    PlugFrame& f = FrameFace::of(self);
+    if (kIRunLoopIid.matches(iid)) {
+        f.loop.addRef();
+        *object = f.loop.runLoop();
+        return kResultOk;
+    }
+    return answer(f, self, iid, object, {&kFUnknownIid, &kIPlugFrameIid});
+}
+uint32 PlugFrame::addRefOf(FUnknown* self) { return FrameFace::of(self).addRef(); }
+uint32 PlugFrame::releaseOf(FUnknown* self) { return FrameFace::of(self).release(); }
+tresult PlugFrame::resizeViewOf(IPlugFrame* self, IPlugView* view, ViewRect* size)
+{
+    PlugFrame& f = FrameFace::of(self);
+    if (!size)
+        return kInvalidArgument;
+    f.resizes.push_back(*size);
+    return view->onSize(size);
+}
+
 // ---- PluginInstance -------------------------------------------------------------------------
 
 PluginInstance::PluginInstance(IPluginFactory* factory)

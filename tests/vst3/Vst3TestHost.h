@@ -193,6 +193,52 @@ private:
     HostFace<IHostApplication, HostApplication> face{{&kTable}, this};
 };
 
+// ---- The editor's host side: a plug frame that hands out a run loop ----------------------------
+
+// The run loop as Ardour keeps it: an fd already registered and a timer of 0 ms are refused.
+// The test runs the timers (tick) where a host's loop would.
+class RunLoop : public Counted {
+public:
+    IRunLoop* runLoop() noexcept { return &face.iface; }
+    struct Timer {
+        ITimerHandler* handler;
+        uint64 milliseconds;
+    };
+    std::vector<Timer> timers;
+    std::vector<std::pair<IEventHandler*, int>> handlers;
+    int timerRegistrations = 0;
+    int handlerRegistrations = 0;
+    // Calls every registered timer once.
+    void tick();
+
+private:
+    static tresult queryInterface(FUnknown* self, const TUID iid, void** object);
+    static uint32 addRefOf(FUnknown* self);
+    static uint32 releaseOf(FUnknown* self);
+    static tresult registerEventHandlerOf(IRunLoop* self, IEventHandler* handler, int fd);
+    static tresult unregisterEventHandlerOf(IRunLoop* self, IEventHandler* handler);
+    static tresult registerTimerOf(IRunLoop* self, ITimerHandler* handler, uint64 ms);
+    static tresult unregisterTimerOf(IRunLoop* self, ITimerHandler* handler);
+    static const IRunLoopVtbl kTable;
+    HostFace<IRunLoop, RunLoop> face{{&kTable}, this};
+};
+
+// The plug frame: its queryInterface hands out the run loop, as both hosts do.
+class PlugFrame : public Counted {
+public:
+    IPlugFrame* frame() noexcept { return &face.iface; }
+    RunLoop loop;
+    std::vector<ViewRect> resizes;
+
+private:
+    static tresult queryInterface(FUnknown* self, const TUID iid, void** object);
+    static uint32 addRefOf(FUnknown* self);
+    static uint32 releaseOf(FUnknown* self);
+    static tresult resizeViewOf(IPlugFrame* self, IPlugView* view, ViewRect* size);
+    static const IPlugFrameVtbl kTable;
+    HostFace<IPlugFrame, PlugFrame> face{{&kTable}, this};
+};
+
 // ---- One instance, set up as hosts do -------------------------------------------------------
 
 class PluginInstance {
