@@ -11,7 +11,9 @@
 
 #include <cstdint>
 
+namespace tessivane {
 class ReverbEditor;
+}
 
 namespace tessivane::vst3face {
 
