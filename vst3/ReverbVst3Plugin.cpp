@@ -1,8 +1,10 @@
 #include "vst3/ReverbVst3Plugin.h"
 
 #include "core/ParameterModel.h"
+#include "core/StateFormat.h"
 #include "vst3/EditorView.h"
 #include "vst3/PluginIds.h"
+#include "vst3/StateStream.h"
 #include "vst3/Utf16Text.h"
 #include "vst3/Vst3Parameters.h"
 
@@ -318,14 +320,54 @@ tresult ReverbVst3Plugin::setActive(TBool state) noexcept
     return kResultOk;
 }
 
-tresult ReverbVst3Plugin::componentSetState(IBStream* /*stream*/) noexcept
+tresult ReverbVst3Plugin::componentSetState(IBStream* stream) noexcept
 {
-    return kNotImplemented;
+    if (!stream)
+        return kInvalidArgument;
+    CoreState state;
+    try {
+        std::vector<std::uint8_t> bytes;
+        // Short, empty, cut and foreign streams change nothing.
+        if (!readState(stream, bytes) || !decodeState(bytes.data(), bytes.size(), state))
+            return kResultFalse;
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    } catch (...) {
+        return kInternalError;
+    }
+    pendingProgram.store(-1, std::memory_order_relaxed);
+    core->selectProgram(state.program);
+    for (int i = 0; i < kNumParameters; ++i) {
+        const double v = state.values[static_cast<std::size_t>(i)];
+        hostValues[static_cast<std::size_t>(i)].store(v, std::memory_order_relaxed);
+        core->setValue(i, static_cast<float>(v));
+    }
+    valuesChangedByUs();
+    return kResultOk;
 }
 
-tresult ReverbVst3Plugin::componentGetState(IBStream* /*stream*/) noexcept
+tresult ReverbVst3Plugin::componentGetState(IBStream* stream) noexcept
 {
-    return kNotImplemented;
+    if (!stream)
+        return kInvalidArgument;
+    applyPendingProgram();
+    CoreState state;
+    state.program = core->program();
+    for (int i = 0; i < kNumParameters; ++i) {
+        const double v = getParamNormalized(idOfSlot(i));
+        // Only a host's error puts a value outside 0..1 here; it is saved at its end (a NaN
+        // as the default), so that the state loads again.
+        state.values[static_cast<std::size_t>(i)] = std::isnan(v) ? defaultValue(i) : std::clamp(v, 0.0, 1.0);
+    }
+    try {
+        const std::vector<std::uint8_t> bytes = encodeState(state);
+        // Written where the stream stands: Ardour's starts after a preset file's header.
+        return writeAll(stream, bytes.data(), bytes.size()) ? kResultOk : kResultFalse;
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    } catch (...) {
+        return kInternalError;
+    }
 }
 
 // ---- IAudioProcessor ------------------------------------------------------------------------
@@ -385,6 +427,11 @@ void ReverbVst3Plugin::reportChanges(IParameterChanges* outputs) noexcept
 {
     // Qtractor and the validator pass none; they read getParamNormalized instead.
     if (!outputs || unreported.load(std::memory_order_relaxed) == 0)
+        return;
+    // With an editor's timer running, the restart goes first: Ardour 7.3 takes reported values
+    // into its own view only, and a restart after them finds nothing changed, so that the
+    // controls it saves in the session would keep the old values.
+    if (editorTimers.load(std::memory_order_relaxed) > 0 && restartRequested.load(std::memory_order_acquire))
         return;
     const std::uint32_t bits = unreported.exchange(0, std::memory_order_acquire);
     for (int slot = 0; slot < kParameterSlots; ++slot) {

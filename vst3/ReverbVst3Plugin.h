@@ -60,6 +60,8 @@ public:
     /// audio thread was sent, and the restart that asks the host to re-read every value after
     /// a program change or a state load (never made inside those calls, see valuesChangedByUs).
     void onEditorTimer() noexcept;
+    /// An editor's timer started or stopped on the host's run loop.
+    void editorTimerRuns(bool runs) noexcept { editorTimers.fetch_add(runs ? 1 : -1, std::memory_order_relaxed); }
 
 private:
     friend struct PluginTables;
@@ -143,6 +145,8 @@ private:
     // A program from the process queue, -1 for none: selected by the next main-thread call
     // that changes or saves values, or by the editor's timer. Relaxed: a value on its own.
     std::atomic<int> pendingProgram{-1};
+    // The editors whose timer runs: while one does, reports wait for its restart.
+    std::atomic<int> editorTimers{0};
     vst3::IComponentHandler* handler = nullptr;
     bool active = false;
     QueuedChanges queued;  // [audio-thread]

@@ -157,6 +157,8 @@ tresult ReverbVst3View::attached(void* parent, FIDString type) noexcept
         detach();
         return kResultFalse;
     }
+    timerRegistered = true;
+    plugin.editorTimerRuns(true);
     return kResultOk;
 }
 
@@ -169,8 +171,12 @@ tresult ReverbVst3View::removed() noexcept
 
 void ReverbVst3View::detach() noexcept
 {
-    if (runLoop) {
+    if (timerRegistered) {
         runLoop->unregisterTimer(reinterpret_cast<ITimerHandler*>(&timer));
+        timerRegistered = false;
+        plugin.editorTimerRuns(false);
+    }
+    if (runLoop) {
         asUnknown(runLoop)->release();
         runLoop = nullptr;
     }

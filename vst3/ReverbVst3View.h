@@ -73,6 +73,7 @@ private:
     std::unique_ptr<ReverbEditor> editor;
     vst3::IPlugFrame* frame = nullptr;
     vst3::IRunLoop* runLoop = nullptr;
+    bool timerRegistered = false;
     std::array<float, kNumParameters> shown{};
 };
 

@@ -461,6 +461,37 @@ const RuleCase kRules[] = {
          data.inputs = data.outputs = none;
          f.check(p.processor->process(data) == kResultOk, "flush with zero-channel buses");
      }},
+    {"StateRoundTrip",
+     [](IPluginFactory* factory, Findings& f) {
+         PluginInstance a(factory), b(factory);
+         a.controller->setParamNormalized(ids::kProgramParameterId, 9.0 / 15.0);
+         a.controller->setParamNormalized(ids::parameterId(3), 0.3);
+         MemoryStream saved;
+         f.check(a.component->getState(saved.stream()) == kResultOk, "getState");
+         f.check(!saved.bytes.empty(), "an empty state");
+         MemoryStream load(saved.bytes);
+         f.check(b.component->setState(load.stream()) == kResultOk, "setState of a saved state");
+         MemoryStream again;
+         b.component->getState(again.stream());
+         f.check(again.bytes == saved.bytes, "the reloaded instance saves other bytes");
+         for (int32 i = 0; i < 17; ++i) {
+             ParameterInfo info{};
+             a.controller->getParameterInfo(i, info);
+             f.check(a.controller->getParamNormalized(info.id) == b.controller->getParamNormalized(info.id),
+                     "parameter ", i, " differs after the round trip");
+         }
+     }},
+    {"StateGarbage",
+     [](IPluginFactory* factory, Findings& f) {
+         PluginInstance p(factory);
+         const double before = p.controller->getParamNormalized(ids::parameterId(5));
+         for (const std::vector<std::uint8_t>& bytes :
+              {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{'T', 'S'}, std::vector<std::uint8_t>(300, 0x5A)}) {
+             MemoryStream s(bytes);
+             f.check(p.component->setState(s.stream()) != kResultOk, "took ", bytes.size(), " bytes of garbage");
+         }
+         f.check(p.controller->getParamNormalized(ids::parameterId(5)) == before, "garbage changed a value");
+     }},
     {"Automation",
      [](IPluginFactory* factory, Findings& f) {
          PluginInstance p(factory);

@@ -253,13 +253,25 @@ TEST_F(Vst3View, HostChangesReachTheEditorAndTheRestartComesFromTheTimer)
     EXPECT_GT(dragged, 0.8);
     EXPECT_LT(dragged, 0.9);
 
+    ASSERT_TRUE(plugin->activate());
+    std::vector<float> silence(64), outL(64), outR(64);
+    ParameterChanges before;
+    plugin->process(silence.data(), silence.data(), outL.data(), outR.data(), 64, nullptr, &before);
     plugin->handler.calls.clear();
     plugin->controller->setParamNormalized(ids::kProgramParameterId, 5.0 / 15.0);
     EXPECT_TRUE(plugin->handler.calls.empty()) << "a host call inside the program change";
+    // With the editor's timer running, the values are reported only after its restart: Ardour
+    // would take them into its own view and find nothing changed at the restart.
+    ParameterChanges early;
+    plugin->process(silence.data(), silence.data(), outL.data(), outR.data(), 64, nullptr, &early);
+    EXPECT_TRUE(early.queues.empty()) << "reported before the restart";
     tick();
     ASSERT_EQ(plugin->handler.calls.size(), 1u);
     EXPECT_EQ(plugin->handler.calls[0].kind, ComponentHandler::Call::restart);
     EXPECT_EQ(plugin->handler.calls[0].flags, kParamValuesChanged);
+    ParameterChanges told;
+    plugin->process(silence.data(), silence.data(), outL.data(), outR.data(), 64, nullptr, &told);
+    EXPECT_EQ(told.lastValues().size(), 17u);
     tick(2);
     EXPECT_EQ(plugin->handler.calls.size(), 1u) << "restarted again";
 }
