@@ -137,6 +137,24 @@ TEST_F(Vst3Sound, EveryProgramSoundsAsInTheVst2Build)
     }
 }
 
+TEST_F(Vst3Sound, TheTailIsTheOneTheVst2BuildReports)
+{
+    for (int program : {0, 5, 11}) {
+        for (double rate : {44100.0, 96000.0}) {
+            HostedEffect effect(*library);
+            effect.open();
+            effect.setSampleRate(static_cast<float>(rate));
+            effect.selectProgram(program);
+            PluginInstance plugin(module->factory());
+            plugin.controller->setParamNormalized(ids::kProgramParameterId, program / 15.0);
+            ASSERT_TRUE(plugin.activate(rate, kBlock));
+            EXPECT_EQ(static_cast<VstIntPtr>(plugin.processor->getTailSamples()), effect.tailSize())
+                << "program " << program << " at " << rate << " Hz";
+            EXPECT_GT(plugin.processor->getTailSamples(), static_cast<uint32>(rate / 10));
+        }
+    }
+}
+
 TEST_F(Vst3Sound, TheSameNormalisedValueSoundsTheSameInBothBuilds)
 {
     const Stereo in = testSignal(16384);
