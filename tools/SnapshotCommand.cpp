@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+namespace tessivane {
+
 const char* const snapshotUsage =
     "usage: tessivane snapshot OUT.png [options]\n"
     "Draws the plug-in's editor, without a window, at the given settings and writes it as a PNG.\n"
@@ -98,3 +100,5 @@ int runSnapshot(const std::vector<std::string>& args)
     releasePlotCaches();
     return 0;
 }
+
+} // namespace tessivane
