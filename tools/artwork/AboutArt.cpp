@@ -10,12 +10,14 @@
 
 namespace tessivane {
 
-RgbImage about_art::paint()
+RgbImage about_art::paint(UiScale scale)
 {
     const int w = layout::kAboutWidth;
     const int h = layout::kAboutHeight;
-    CairoImage canvas(RgbImage(w, h));
+    CairoImage canvas(RgbImage(scale.toPhysical(w), scale.toPhysical(h)));
     cairo_t* cr = canvas.context();
+    if (!scale.isOne())
+        cairo_scale(cr, scale.factor(), scale.factor());
 
     // A dark plate with a fine bevel.
     cairo_pattern_t* plate = cairo_pattern_create_linear(0, 0, 0, h);

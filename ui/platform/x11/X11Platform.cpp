@@ -1,5 +1,7 @@
 #include "ui/platform/x11/X11Platform.h"
 
+#include "ui/platform/x11/X11ScreenScale.h"
+
 #include "ui/platform/x11/X11Connection.h"
 #include "ui/platform/x11/X11Window.h"
 
@@ -111,6 +113,8 @@ std::uint32_t X11Platform::ticks()
     return static_cast<std::uint32_t>(static_cast<unsigned long long>(now.tv_sec) * 1000u +
                                       static_cast<unsigned long long>(now.tv_nsec) / 1000000u);
 }
+
+double X11Platform::screenScale() { return x11_screen_scale::read(); }
 
 void X11Platform::sleep(std::uint32_t milliseconds)
 {

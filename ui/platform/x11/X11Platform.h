@@ -31,6 +31,7 @@ public:
     std::uint32_t doubleClickTime() const noexcept override;
     std::uint32_t ticks() override;
     void sleep(std::uint32_t milliseconds) override;
+    double screenScale() override;
 
     // Connections open now (one per window); 0 when there is none.
     int connectionUseCount() const;
