@@ -2,6 +2,7 @@
 
 #include "ui/UiEditorBase.h"
 #include "ui/UiFrame.h"
+#include "ui/UiScale.h"
 #include "ui/platform/UiPlatform.h"
 #include "vst3/EditorView.h"
 #include "vst3/ReverbVst3Plugin.h"
@@ -60,9 +61,11 @@ struct ViewTables {
                                          onKeyUp,  getSize,                 onSize,   onFocus, setFrame,  canResize,
                                          checkSizeConstraint};
 
-    // IPlugViewContentScaleSupport: the panel is drawn at scale 1 for now; the answer tells
-    // the host so, and it keeps the size getSize gives.
-    static tresult setContentScaleFactor(IPlugViewContentScaleSupport*, float) { return kResultFalse; }
+    // IPlugViewContentScaleSupport: Ardour sends its GUI scale once, before getSize.
+    static tresult setContentScaleFactor(IPlugViewContentScaleSupport* f, float factor)
+    {
+        return self(f).setContentScaleFactor(factor);
+    }
     static constexpr IPlugViewContentScaleSupportVtbl kScale{kUnknown, setContentScaleFactor};
 
     // ITimerHandler
@@ -202,6 +205,16 @@ tresult ReverbVst3View::checkSizeConstraint(ViewRect* rect) noexcept
     rect->right = rect->left + r.width();
     rect->bottom = rect->top + r.height();
     return kResultOk;
+}
+
+tresult ReverbVst3View::setContentScaleFactor(float factor) noexcept
+{
+    if (!UiScale::isMeaningful(factor))
+        return kResultFalse;
+    // The host's factor, unless the user chose one; it holds from the next open on, and getSize
+    // gives the size at the factor the editor then opens with.
+    editor->setHostScale(factor);
+    return kResultTrue;
 }
 
 tresult ReverbVst3View::setFrame(IPlugFrame* newFrame) noexcept

@@ -1,7 +1,8 @@
 #pragma once
 
 // The editor as a VST 3 host embeds it: an IPlugView for "X11EmbedWindowID", with the content
-// scale and a timer handler. The host's run loop (asked of the plug frame in attached()) drives
+// scale (the host's factor for the editor, see ui/UiEditorBase.h) and a timer
+// handler. The host's run loop (asked of the plug frame in attached()) drives
 // the editor: every tick of our timer drains our X connection's events and runs the editor's
 // idle, pushes the values that changed elsewhere (host automation, programs, a state) to the
 // editor, and gives the face its share of the main thread. No file descriptor is registered:
@@ -9,7 +10,8 @@
 // holds), so none can be registered twice either (Ardour refuses that).
 //
 // The view holds a reference on the plug-in. It opens no X connection before attached() (hosts
-// make views only to probe them), and its size is known from the start. [main-thread]
+// make views only to probe them), and its size, in physical pixels at the factor the editor
+// opens with, is known from the start. [main-thread]
 
 #include "editor/ReverbEditor.h"
 #include "vst3/Vst3EditorController.h"
@@ -57,6 +59,7 @@ private:
     vst3::tresult getSize(vst3::ViewRect* size) noexcept;
     vst3::tresult checkSizeConstraint(vst3::ViewRect* rect) noexcept;
     vst3::tresult setFrame(vst3::IPlugFrame* frame) noexcept;
+    vst3::tresult setContentScaleFactor(float factor) noexcept;
     void onTimer() noexcept;
 
     // Closes the editor and lets go of the run loop.

@@ -19,6 +19,7 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -205,6 +206,30 @@ TEST_F(Vst3View, AProbedViewKnowsItsSizeAndMakesNoWindow)
     EXPECT_NE(view->attached(reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent)), kPlatformTypeX11EmbedWindowID),
               kResultOk);
     EXPECT_EQ(child(), 0u);
+}
+
+TEST_F(Vst3View, TheHostsContentScaleSizesTheEditor)
+{
+    makeView();
+    auto* scale = queryAs<IPlugViewContentScaleSupport>(view, kIPlugViewContentScaleSupportIid);
+    ASSERT_NE(scale, nullptr);
+    EXPECT_EQ(scale->setContentScaleFactor(std::nanf("")), kResultFalse);
+    // As Ardour does at 200 %: the factor before getSize and attached.
+    ASSERT_EQ(scale->setContentScaleFactor(2.0f), kResultTrue);
+    asUnknown(scale)->release();
+    ViewRect size{};
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_EQ(size.width(), 1266);
+    EXPECT_EQ(size.height(), 582);
+    ASSERT_EQ(view->setFrame(host.frame()), kResultOk);
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent)), kPlatformTypeX11EmbedWindowID),
+              kResultOk);
+    ours = child();
+    ASSERT_NE(ours, 0u);
+    XWindowAttributes a{};
+    XGetWindowAttributes(d, ours, &a);
+    EXPECT_EQ(a.width, 1266);
+    EXPECT_EQ(a.height, 582);
 }
 
 TEST_F(Vst3View, TheHostsTimerDrivesTheEditorAndDragAndClickEditTheirOneParameter)
