@@ -310,12 +310,12 @@ tresult ReverbVst3Plugin::setActive(TBool state) noexcept
 {
     // Light on purpose: Ardour re-activates from its audio thread when the connections change.
     const bool on = state != 0;
-    if (on != active) {
+    if (on != active.load(std::memory_order_relaxed)) {
         if (on)
             core->resume();
         else
             core->suspend();
-        active = on;
+        active.store(on, std::memory_order_relaxed);
     }
     return kResultOk;
 }
@@ -394,7 +394,7 @@ tresult ReverbVst3Plugin::setupProcessing(const ProcessSetup* setup) noexcept
     if (!setup || setup->symbolicSampleSize != kSample32)
         return kResultFalse;
     // The rate reallocates the engine's storage: never while processing may run.
-    if (active)
+    if (active.load(std::memory_order_relaxed))
         return kResultFalse;
     const double rate = setup->sampleRate;
     if (!(rate > 0.0) || rate > static_cast<double>(std::numeric_limits<float>::max()))

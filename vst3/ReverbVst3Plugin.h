@@ -75,12 +75,12 @@ private:
     ReverbVst3Plugin();
     ~ReverbVst3Plugin();
 
-    // FUnknown, IPluginBase (shared by every face)
+    // FUnknown, IPluginBase (shared by every face) [main-thread]; addRef/release [thread-safe]
     vst3::tresult queryInterface(const vst3::TUID iid, void** object) noexcept;
     vst3::tresult initialize(vst3::FUnknown* context) noexcept;
     vst3::tresult terminate() noexcept;
 
-    // IComponent
+    // IComponent [main-thread]; setActive also from Ardour's audio thread, never during process
     vst3::int32 getBusCount(vst3::int32 type, vst3::int32 dir) noexcept;
     vst3::tresult getBusInfo(vst3::int32 type, vst3::int32 dir, vst3::int32 index, vst3::BusInfo* bus) noexcept;
     vst3::tresult activateBus(vst3::int32 type, vst3::int32 dir, vst3::int32 index, vst3::TBool state) noexcept;
@@ -88,7 +88,7 @@ private:
     vst3::tresult componentSetState(vst3::IBStream* stream) noexcept;
     vst3::tresult componentGetState(vst3::IBStream* stream) noexcept;
 
-    // IAudioProcessor
+    // IAudioProcessor: set-up [main-thread], process [audio-thread]
     vst3::tresult setBusArrangements(const vst3::SpeakerArrangement* inputs, vst3::int32 numIns,
                                      const vst3::SpeakerArrangement* outputs, vst3::int32 numOuts) noexcept;
     vst3::tresult getBusArrangement(vst3::int32 dir, vst3::int32 index, vst3::SpeakerArrangement* arrangement) noexcept;
@@ -96,7 +96,7 @@ private:
     vst3::tresult process(vst3::ProcessData* data) noexcept;
     vst3::uint32 getTailSamples() noexcept;
 
-    // IEditController
+    // IEditController [main-thread]
     vst3::tresult setComponentState(vst3::IBStream* stream) noexcept;
     vst3::tresult getParameterInfo(vst3::int32 index, vst3::ParameterInfo* info) noexcept;
     vst3::tresult getParamStringByValue(vst3::ParamID id, vst3::ParamValue value, vst3::char16* text) noexcept;
@@ -106,10 +106,10 @@ private:
     vst3::tresult setComponentHandler(vst3::IComponentHandler* newHandler) noexcept;
     vst3::IPlugView* createView(vst3::FIDString name) noexcept;
 
-    // IEditController2
+    // IEditController2 [main-thread]
     vst3::tresult setKnobMode(vst3::int32 mode) noexcept;
 
-    // IUnitInfo
+    // IUnitInfo [main-thread]
     vst3::tresult getUnitInfo(vst3::int32 index, vst3::UnitInfo* info) noexcept;
     vst3::tresult getProgramListInfo(vst3::int32 index, vst3::ProgramListInfo* info) noexcept;
     vst3::tresult getProgramName(vst3::ProgramListID list, vst3::int32 program, vst3::char16* name) noexcept;
@@ -148,7 +148,9 @@ private:
     // The editors whose timer runs: while one does, reports wait for its restart.
     std::atomic<int> editorTimers{0};
     vst3::IComponentHandler* handler = nullptr;
-    bool active = false;
+    // Set where the host activates (main or audio thread), read by setupProcessing: a value
+    // on its own, relaxed.
+    std::atomic<bool> active{false};
     QueuedChanges queued;  // [audio-thread]
     static_assert(std::atomic<double>::is_always_lock_free, "values must be lock-free for the audio thread");
 };
