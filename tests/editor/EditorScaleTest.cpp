@@ -69,8 +69,9 @@ TEST_F(ScaledEditor, TheFirstSourceThatNamesAFactorWinsAndTheWindowTakesItsSize)
         writeSettings(c.settings);
         platform.setScreenScale(c.screen);
         editor->setHostScale(0);  // 'PreS' with no factor is refused, not a reset
-        if (c.host > 0)
+        if (c.host > 0) {
             EXPECT_EQ(dispatch(effVendorSpecific, kPreS, kAeCs, nullptr, c.host), 1);
+        }
         EXPECT_EQ(rect(), UiRect(0, 0, c.width, c.height));
         open();
         EXPECT_EQ(window->image().width, c.width);
