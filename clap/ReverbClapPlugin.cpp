@@ -339,43 +339,32 @@ void ReverbClapPlugin::queueEdit(GestureQueue::Kind kind, int index, double valu
 {
     if (!isParameterIndex(index))
         return;
-    const auto i = static_cast<std::size_t>(index);
-    // A host that processes hears of an edit as events in its next block. One that does not
-    // (stopped, or deactivated) may never flush when asked (Qtractor 0.9.31 processes only
-    // while its transport plays and never answers request_flush): it is told that values
-    // changed instead, once a gesture ends, and re-reads them.
-    const bool processingNow = processing.load(std::memory_order_relaxed);
+    bool& open = gestureQueued[static_cast<std::size_t>(index)];
     bool queued = false;
     switch (kind) {
     case GestureQueue::Kind::begin:
-        gestureHeld[i] = true;
-        if (processingNow && !gestureQueued[i])
-            queued = gestureQueued[i] = edits.push({kind, static_cast<clap_id>(index), 0.0});
+        if (!open)
+            queued = open = edits.push({kind, static_cast<clap_id>(index), 0.0});
         break;
     case GestureQueue::Kind::value:
-        if (processingNow) {
-            // Dropped when the queue is full: the core has it, the host hears the next.
-            queued = edits.push({kind, static_cast<clap_id>(index), value});
-        } else {
-            unheardValue[i] = true;
-        }
+        // Dropped when the queue is full: the core has it, the host hears the next.
+        queued = edits.push({kind, static_cast<clap_id>(index), value});
         break;
     case GestureQueue::Kind::end:
-        gestureHeld[i] = false;
-        // Only the end of a gesture whose begin went out.
-        if (gestureQueued[i]) {
+        // Only the end of a gesture whose begin went in.
+        if (open) {
             queued = edits.push({kind, static_cast<clap_id>(index), 0.0});
-            gestureQueued[i] = false;
+            open = false;
         }
         break;
     }
+    // The host sends the edits on with its next process or flush; one that is not processing
+    // (or whose plug-in sleeps) is asked for a flush. Qtractor 0.9.31 ignores the request and
+    // processes only while its transport plays: its copy of the value catches up then, and it
+    // reads get_value when it saves. A rescan of the values would tell it at once, but after
+    // one its transport no longer starts.
     if (queued && extensions.params && extensions.params->request_flush)
-        extensions.params->request_flush(host);  // a host whose plug-in sleeps wakes it
-    if (unheardValue[i] && !gestureHeld[i]) {
-        unheardValue[i] = false;
-        if (extensions.params && extensions.params->rescan)
-            extensions.params->rescan(host, CLAP_PARAM_RESCAN_VALUES);
-    }
+        extensions.params->request_flush(host);
 }
 
 void ReverbClapPlugin::sendEdits(const clap_output_events* out) noexcept

@@ -118,11 +118,8 @@ private:
 
     ClapEditor* editor = nullptr;
     GestureQueue edits;
-    // [main-thread] Per parameter: a gesture the user holds; one whose begin went into the
-    // queue and whose end has not; a value the host has not heard of.
-    std::array<bool, kNumParameters> gestureHeld{};
+    // [main-thread] Gestures whose begin went into the queue and whose end has not.
     std::array<bool, kNumParameters> gestureQueued{};
-    std::array<bool, kNumParameters> unheardValue{};
     // Parameters the editor has yet to show: set by whoever changed them, taken on main.
     std::atomic<std::uint32_t> changedForEditor{0};
 

@@ -1,7 +1,7 @@
 // The editor as CLAP's gui, in-process on the headless platform, through the gui and
 // timer-support extensions as Qtractor 0.9.31 calls them: the window made inside set_parent at
 // the panel's size, the host's timer driving it; a drag that goes to the host as a gesture in
-// the next process (or, with the host not processing, as a rescan of the values); changes from
+// the next process or the flush the host is asked for; changes from
 // the host, a program or a state moving the controls without an echo back.
 
 #include "clap/ClapEditor.h"
@@ -212,25 +212,31 @@ TEST_F(ClapGui, ADragGoesOutAsAGestureInTheNextProcess)
     EXPECT_EQ(host->count(HostCallKind::paramsRescan), 0u);
 }
 
-TEST_F(ClapGui, ADragWhileTheHostDoesNotProcessIsARescan)
+TEST_F(ClapGui, ADragWhileTheHostDoesNotProcessWaitsForItsFlush)
 {
     // Activated, not started: Qtractor 0.9.31 with its transport stopped.
     ASSERT_TRUE(plugin->activate(48000.0, 1, 64));
     openAsQtractorDoes();
     host->clearCalls();
     dragUp(kDecayKnob, 40);
-    EXPECT_GT(plugin->value(kDecayTime), 0.3);
-    const auto calls = host->calls();
-    std::size_t rescans = 0;
-    for (const auto& c : calls)
-        if (c.kind == HostCallKind::paramsRescan) {
-            ++rescans;
-            EXPECT_EQ(c.arg, static_cast<std::uint32_t>(CLAP_PARAM_RESCAN_VALUES));
-            EXPECT_EQ(c.thread, ThreadRole::main);
-        }
-    EXPECT_EQ(rescans, 1u) << "one rescan once the gesture ended";
+    const double after = plugin->value(kDecayTime);
+    EXPECT_GT(after, 0.3);
+    EXPECT_GT(host->count(HostCallKind::paramsRequestFlush), 0u) << "the host was not asked for a flush";
+    for (const auto& c : host->calls()) {
+        if (c.kind == HostCallKind::paramsRequestFlush)
+            EXPECT_NE(c.thread, ThreadRole::audio);
+    }
+    EXPECT_EQ(host->count(HostCallKind::paramsRescan), 0u) << "a rescan stops Qtractor's transport from starting";
+
+    // The flush the host was asked for, on the audio thread while active: the whole gesture.
+    OutputEvents out;
+    plugin->flush(InputEvents(), out);
+    ASSERT_GE(out.events.size(), 3u);
+    EXPECT_EQ(out.events.front().type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
+    EXPECT_EQ(out.events.back().type, CLAP_EVENT_PARAM_GESTURE_END);
+    EXPECT_EQ(out.events[out.events.size() - 2].value, after);
     ASSERT_TRUE(plugin->startProcessing());
-    EXPECT_TRUE(processBlock().empty()) << "the host heard of it already";
+    EXPECT_TRUE(processBlock().empty()) << "sent twice";
 }
 
 TEST_F(ClapGui, ChangesFromTheHostMoveTheControlsWithoutAnEcho)
