@@ -20,7 +20,9 @@
 #include <cstdint>
 #include <memory>
 
+namespace tessivane {
 class ReverbEditor;
+}
 
 namespace tessivane::clap {
 

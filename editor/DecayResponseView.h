@@ -8,6 +8,8 @@
 
 #include "editor/GraphView.h"
 
+namespace tessivane {
+
 class DecayResponseView : public GraphView {
 public:
     static constexpr int kPointCapacity = 32;
@@ -27,3 +29,5 @@ protected:
 private:
     UiPoint points[kPointCapacity]{};
 };
+
+} // namespace tessivane

@@ -14,6 +14,8 @@
 
 #include <cstddef>
 
+namespace tessivane {
+
 class EditorController {
 public:
     virtual ~EditorController() = default;
@@ -39,3 +41,5 @@ protected:
     EditorController(const EditorController&) = default;
     EditorController& operator=(const EditorController&) = default;
 };
+
+} // namespace tessivane

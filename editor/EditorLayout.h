@@ -7,6 +7,8 @@
 #include "core/ParameterIndex.h"
 #include "ui/UiRect.h"
 
+namespace tessivane {
+
 namespace editor_layout {
 
 // Parameters by index, as every format numbers them.
@@ -142,3 +144,5 @@ inline constexpr UiRect kAboutHotSpot{25, 260, 130, 289};
 inline constexpr UiRect kAboutPicture{15, 235, 263, 288};
 
 } // namespace editor_layout
+
+} // namespace tessivane

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace tessivane {
+
 class EqCurveView : public GraphView {
 public:
     // Allocates the point buffer once.
@@ -41,3 +43,5 @@ private:
     float highGain = 0.0f;
     std::unique_ptr<UiPoint[]> points;  // one per column, plus the polygon's closing points
 };
+
+} // namespace tessivane

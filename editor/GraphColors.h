@@ -4,6 +4,8 @@
 
 #include "ui/UiColor.h"
 
+namespace tessivane {
+
 namespace graph_colors {
 
 inline constexpr UiColor kFill{8, 90, 120};
@@ -16,3 +18,5 @@ inline constexpr UiColor kLabel{15, 143, 207};
 inline constexpr UiColor kLabelOutline{6, 16, 25};
 
 } // namespace graph_colors
+
+} // namespace tessivane

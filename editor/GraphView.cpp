@@ -5,6 +5,8 @@
 #include "ui/UiBitmap.h"
 #include "ui/UiCanvas.h"
 
+namespace tessivane {
+
 GraphView::GraphView(const UiRect& viewSize, UiBitmap* bitmap) : UiView(viewSize), background(bitmap)
 {
     if (background)
@@ -51,3 +53,5 @@ void GraphView::drawLabel(UiCanvas& canvas, const char* text, int width)
     canvas.drawOutlinedText(text, UiRect(size.left, size.top, size.left + width, size.top + 12),
                             graph_colors::kLabelOutline, UiTextAlign::Left);
 }
+
+} // namespace tessivane

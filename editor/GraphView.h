@@ -6,6 +6,8 @@
 
 #include "ui/UiView.h"
 
+namespace tessivane {
+
 class UiBitmap;
 
 class GraphView : public UiView {
@@ -32,3 +34,5 @@ protected:
 
     UiBitmap* background;
 };
+
+} // namespace tessivane

@@ -3,6 +3,8 @@
 #include "editor/DampingView.h"
 #include "editor/DecayResponseView.h"
 #include "editor/EqCurveView.h"
+#include "editor/UserSettings.h"
+#include "tools/artwork/ArtworkAtScale.h"
 #include "ui/UiBitmap.h"
 #include "ui/UiCanvas.h"
 #include "ui/UiFilmStripKnob.h"
@@ -13,6 +15,8 @@
 #include "ui/UiValueDisplay.h"
 
 #include <new>
+
+namespace tessivane {
 
 using namespace editor_layout;
 
@@ -84,8 +88,11 @@ void ReverbEditor::build(void* parent)
         if (!bitmaps[i])
             bitmaps[i] = new UiBitmap(kFirstControlBitmap + i);
 
+    const UiScale scale = getScale();
+    drawArtwork(scale);
+
     // The frame, in the host's window.
-    frame = new UiFrame(UiRect(0, 0, background->getWidth(), background->getHeight()), parent, this);
+    frame = new UiFrame(UiRect(0, 0, background->getWidth(), background->getHeight()), parent, this, scale);
     frame->setBackground(background);
 
     // Value read-outs.
@@ -166,6 +173,28 @@ void ReverbEditor::build(void* parent)
     addTo(frame, aboutHotSpot);
 }
 
+double ReverbEditor::userScale() const { return UserSettings::read().scale; }
+
+void ReverbEditor::drawArtwork(UiScale scale)
+{
+    if (scale.isOne() || background->hasScaled(scale))
+        return;
+    for (ScaledPicture& picture : artwork_at_scale::draw(scale)) {
+        UiBitmap* bitmap = picture.resourceId == kPanelBitmap ? background : getControlBitmap(picture.resourceId);
+        if (!bitmap)
+            continue;
+        UiScaledPixels pixels;
+        pixels.scale = scale;
+        pixels.width = picture.image.width;
+        pixels.height = picture.image.height;
+        pixels.pixels = std::move(picture.image.pixels);
+        pixels.origin = UiPoint(picture.originX, picture.originY);
+        pixels.cellHeight = picture.cellHeight;
+        pixels.cellPhysicalHeight = picture.cellPhysicalHeight;
+        bitmap->setScaled(std::move(pixels));
+    }
+}
+
 void ReverbEditor::addValueDisplay(UiFrame* into, UiValueDisplay*& slot, UiBitmap* bitmap, int x,
                                    int y, int width, int height, DisplayBinding& binding, float value)
 {
@@ -190,6 +219,8 @@ void ReverbEditor::close()
 {
     opened.store(false, std::memory_order_release);
     releaseFrame();
+    releaseScale();
+    background->dropScaled();
     for (UiBitmap*& bitmap : bitmaps) {
         if (bitmap) {
             bitmap->release();
@@ -198,15 +229,18 @@ void ReverbEditor::close()
     }
 }
 
-bool ReverbEditor::drawInto(UiPixelImage& image)
+bool ReverbEditor::drawInto(UiPixelImage& image, UiScale scale)
 {
     if (!image.isValid())
         return false;
     const bool wasOpen = frame != nullptr;
-    if (!wasOpen && !open(nullptr))
-        return false;
+    if (!wasOpen) {
+        pinScale(scale);
+        if (!open(nullptr))
+            return false;
+    }
     {
-        UiCanvas canvas(image);
+        UiCanvas canvas(image, frame->getScale());
         frame->draw(&canvas);
     }
     if (!wasOpen)
@@ -371,3 +405,5 @@ void ReverbEditor::endEdit(int tag)
     if (parameter >= 0)
         controller.endEdit(parameter);
 }
+
+} // namespace tessivane

@@ -22,6 +22,8 @@
 #include <cstdint>
 #include <thread>
 
+namespace tessivane {
+
 class DampingView;
 class DecayResponseView;
 class EqCurveView;
@@ -60,12 +62,18 @@ public:
     void endEdit(int tag) override;
 
     // [main-thread] Draws the whole panel into `image` (its top-left corner at the panel's),
-    // opening the editor without a window for the time of the drawing when it is closed.
-    bool drawInto(UiPixelImage& image);
+    // opening the editor without a window for the time of the drawing when it is closed, at
+    // `scale` (an open editor draws at its own factor).
+    bool drawInto(UiPixelImage& image, UiScale scale = {});
 
     bool isOpen() const noexcept { return frame != nullptr; }
     UiBitmap* getBackground() const noexcept { return background; }
     UiBitmap* getControlBitmap(int resourceId) const noexcept;
+
+protected:
+    // The `scale = ...` line of the product's settings file (editor/UserSettings.h), read at
+    // each open.
+    double userScale() const override;
 
 private:
     // The value shown by one read-out: its parameter and who writes it.
@@ -76,6 +84,8 @@ private:
     static void displayText(float value, char* text, void* binding);
 
     void build(void* parent);
+    // Draws the pictures anew for the open's factor (nothing to do at 1x).
+    void drawArtwork(UiScale scale);
     void addValueDisplay(UiFrame* into, UiValueDisplay*& slot, UiBitmap* bitmap, int x, int y,
                          int width, int height, DisplayBinding& binding, float value);
     // Shows the controller's current value of `index` on its controls and graph.
@@ -111,3 +121,5 @@ private:
     // acquire on taking, though each bit only asks to re-read the controller's value.
     std::atomic<std::uint32_t> pendingParameters{0};
 };
+
+} // namespace tessivane

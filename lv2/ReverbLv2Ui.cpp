@@ -7,6 +7,10 @@
 #include "core/ParameterModel.h"
 #include "ui/platform/UiPlatform.h"
 
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
+
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
@@ -24,16 +28,36 @@ ReverbLv2Ui* self(LV2UI_Handle handle) noexcept { return static_cast<ReverbLv2Ui
 ReverbLv2Ui::HostFeatures ReverbLv2Ui::findFeatures(const LV2_Feature* const* features) noexcept
 {
     HostFeatures found;
+    const LV2_URID_Map* map = nullptr;
+    const LV2_Options_Option* options = nullptr;
     for (const LV2_Feature* const* f = features; f && *f; ++f) {
         const char* uri = (*f)->URI;
         if (!uri)
             continue;
-        if (std::strcmp(uri, LV2_UI__parent) == 0)
+        if (std::strcmp(uri, LV2_URID__map) == 0)
+            map = static_cast<const LV2_URID_Map*>((*f)->data);
+        else if (std::strcmp(uri, LV2_OPTIONS__options) == 0)
+            options = static_cast<const LV2_Options_Option*>((*f)->data);
+        else if (std::strcmp(uri, LV2_UI__parent) == 0)
             found.parent = (*f)->data;
         else if (std::strcmp(uri, LV2_UI__touch) == 0)
             found.touch = static_cast<const LV2UI_Touch*>((*f)->data);
         else if (std::strcmp(uri, LV2_UI__resize) == 0)
             found.resize = static_cast<const LV2UI_Resize*>((*f)->data);
+    }
+    // The host's scale: an instance option ui:scaleFactor holding one atom:Float. The list
+    // ends with an option of key 0 and no value.
+    if (map && map->map && options) {
+        const LV2_URID scaleKey = map->map(map->handle, LV2_UI__scaleFactor);
+        const LV2_URID floatType = map->map(map->handle, LV2_ATOM__Float);
+        for (const LV2_Options_Option* o = options; o->key != 0 || o->value != nullptr; ++o) {
+            if (o->context == LV2_OPTIONS_INSTANCE && o->key == scaleKey && o->type == floatType &&
+                o->size == sizeof(float) && o->value) {
+                float factor = 0.0f;
+                std::memcpy(&factor, o->value, sizeof factor);
+                found.scaleFactor = factor;
+            }
+        }
     }
     return found;
 }
@@ -56,6 +80,7 @@ ReverbLv2Ui* ReverbLv2Ui::create(LV2UI_Write_Function write, LV2UI_Controller co
     }
     std::unique_ptr<ReverbLv2Ui> ui(new ReverbLv2Ui(write, controller, features));
     ui->view = std::make_unique<ReverbEditor>(*ui);
+    ui->view->setHostScale(features.scaleFactor);
     UiFrame* frame = ui->view->open(features.parent) ? ui->view->getFrame() : nullptr;
     if (!frame || !frame->getWindow()) {
         refusal = "the editor's window could not be made in the host's parent window";

@@ -17,7 +17,9 @@
 #include <cstdint>
 #include <memory>
 
+namespace tessivane {
 class ReverbEditor;
+}
 
 namespace tessivane::lv2 {
 
@@ -28,6 +30,8 @@ public:
         void* parent = nullptr;               // ui:parent: the X11 window to embed in
         const LV2UI_Touch* touch = nullptr;   // ui:touch, optional
         const LV2UI_Resize* resize = nullptr; // ui:resize, optional: told the panel's size
+        float scaleFactor = 0.0f;             // ui:scaleFactor through opts:options (with
+                                              // urid:map), optional: 0 when none
     };
     static HostFeatures findFeatures(const LV2_Feature* const* features) noexcept;
 

@@ -4,6 +4,8 @@
 #include "ui/UiControlListener.h"
 #include "ui/UiFrame.h"
 
+namespace tessivane {
+
 UiControl::UiControl(const UiRect& controlSize, UiControlListener* owner, int controlTag,
                      UiBitmap* bitmap)
     : UiView(controlSize), tag(controlTag), listener(owner), background(bitmap)
@@ -131,3 +133,5 @@ void UiControl::onDragEvent(UiCanvas* /*canvas*/, UiPoint /*point*/, int /*modif
 bool UiControl::dragContinues(int /*modifiers*/) const noexcept { return false; }
 
 void UiControl::cancelDrag() { finishDrag(); }
+
+} // namespace tessivane

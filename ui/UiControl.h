@@ -10,6 +10,8 @@
 
 #include "ui/UiView.h"
 
+namespace tessivane {
+
 class UiBitmap;
 class UiControlListener;
 
@@ -86,3 +88,5 @@ protected:
     float wheelStep = 0.1f;
     UiBitmap* background = nullptr;
 };
+
+} // namespace tessivane

@@ -1,6 +1,9 @@
 #include "ui/UiEditorBase.h"
 
 #include "ui/UiFrame.h"
+#include "ui/platform/UiPlatform.h"
+
+namespace tessivane {
 
 std::atomic<int> UiEditorBase::knobMode{kUiKnobModeCircular};
 
@@ -11,14 +14,55 @@ UiEditorBase::~UiEditorBase()
     releaseFrame();
 }
 
+void UiEditorBase::setHostScale(double factor) noexcept { hostScale = UiScale::isMeaningful(factor) ? factor : 0.0; }
+
+void UiEditorBase::fixScale() const noexcept
+{
+    if (scaleFixed)
+        return;
+    double factor = 0.0;
+    try {
+        factor = userScale();
+    } catch (...) {
+        factor = 0.0;  // a choice that cannot be read is no choice
+    }
+    if (!UiScale::isMeaningful(factor))
+        factor = hostScale;
+    if (!UiScale::isMeaningful(factor))
+        factor = UiPlatform::get().screenScale();
+    scale = UiScale::fromFactor(factor);
+    scaleFixed = true;
+}
+
+void UiEditorBase::pinScale(UiScale pinned) noexcept
+{
+    scale = pinned;
+    scaleFixed = true;
+}
+
+UiScale UiEditorBase::getScale() const noexcept
+{
+    fixScale();
+    return scale;
+}
+
+const UiRect& UiEditorBase::getRect() const noexcept
+{
+    const UiScale s = getScale();
+    windowRect = UiRect(s.windowExtent(rect.left), s.windowExtent(rect.top), s.windowExtent(rect.right),
+                        s.windowExtent(rect.bottom));
+    return windowRect;
+}
+
 bool UiEditorBase::open(void* window)
 {
+    fixScale();
     postUpdate();
     systemWindow = window;
     return false;
 }
 
-void UiEditorBase::close() {}
+void UiEditorBase::close() { releaseScale(); }
 
 void UiEditorBase::releaseFrame() noexcept
 {
@@ -64,3 +108,5 @@ void UiEditorBase::endEdit(int /*tag*/) {}
 void UiEditorBase::setKnobMode(int mode) noexcept { knobMode.store(mode, std::memory_order_relaxed); }
 
 int UiEditorBase::getKnobMode() noexcept { return knobMode.load(std::memory_order_relaxed); }
+
+} // namespace tessivane

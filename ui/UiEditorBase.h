@@ -6,8 +6,11 @@
 // edit gestures through beginEdit / endEdit. [main-thread] unless noted
 
 #include "ui/UiRect.h"
+#include "ui/UiScale.h"
 
 #include <atomic>
+
+namespace tessivane {
 
 class UiFrame;
 
@@ -27,8 +30,25 @@ public:
     UiEditorBase(const UiEditorBase&) = delete;
     UiEditorBase& operator=(const UiEditorBase&) = delete;
 
-    // The editor's size, valid before open.
-    const UiRect& getRect() const noexcept { return rect; }
+    // The editor's window size in physical pixels, valid before open: the panel (`rect`) at
+    // the factor of this open, round(w f) x round(h f).
+    const UiRect& getRect() const noexcept;
+    // The panel in panel pixels (the size at 1x).
+    const UiRect& getPanelRect() const noexcept { return rect; }
+
+    // Scale. The factor of an open is chosen at its first getRect (or at the open, if the host
+    // asks for no size first) and stays until close; the first match wins: the user's choice
+    // (userScale), the host's (setHostScale), the screen's (UiPlatform::screenScale), else 1x.
+    // Each is kept within 1x to 3x and rounded to a quarter.
+    //
+    // [main-thread] The host's factor, for the format adapters whose host names one (LV2
+    // ui:scaleFactor, VST 2 effVendorSpecific 'PreS' 'AeCs', CLAP gui.set_scale, VST 3 content
+    // scaling): call it before the first getRect of an open. A factor given while the editor is
+    // open applies from the next open on. 0 (or anything not finite or not above 0) is none.
+    void setHostScale(double factor) noexcept;
+    double getHostScale() const noexcept { return hostScale; }
+    // The factor of the current open (or of the next one, which this call fixes).
+    UiScale getScale() const noexcept;
     // Records the host's window; the derived editor builds its frame after calling this. True
     // when the editor is open.
     virtual bool open(void* window);
@@ -61,16 +81,33 @@ public:
     void* getSystemWindow() const noexcept { return systemWindow; }
 
 protected:
+    // The user's own choice of factor, or 0 when there is none. May read a file: called once
+    // per open. [main-thread]
+    virtual double userScale() const { return 0.0; }
+    // The editor closed: the next getRect or open chooses the factor anew.
+    void releaseScale() noexcept { scaleFixed = false; }
+    // Fixes the factor of this open to `scale`, whatever the sources say (pictures off screen).
+    void pinScale(UiScale scale) noexcept;
+
     // Ends a drag the frame follows (one end edit), then lets the frame go. Derived editors
     // close their frame through this.
     void releaseFrame() noexcept;
 
     void* systemWindow = nullptr;
     std::atomic<int> updateFlag{0};  // raised from any thread, taken by idle: relaxed suffices for a flag
-    UiRect rect;
+    UiRect rect;  // the panel, in panel pixels
     UiFrame* frame = nullptr;
 
 private:
+    void fixScale() const noexcept;
+
+    double hostScale = 0.0;
+    mutable UiScale scale;
+    mutable bool scaleFixed = false;
+    mutable UiRect windowRect;
+
     // Only the whole value is ever read or written, so relaxed order is enough.
     static std::atomic<int> knobMode;
 };
+
+} // namespace tessivane

@@ -5,6 +5,8 @@
 
 #include "ui/UiKnob.h"
 
+namespace tessivane {
+
 class UiFilmStripKnob : public UiKnob {
 public:
     UiFilmStripKnob(const UiRect& size, UiControlListener* listener, int tag, int frameCount,
@@ -20,3 +22,5 @@ protected:
     int frameCount;
     int frameHeight;
 };
+
+} // namespace tessivane

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+namespace tessivane {
+
 // The window's events, forwarded to the frame (its window procedure).
 class UiFrame::WindowEvents final : public UiWindowListener {
 public:
@@ -16,13 +18,16 @@ public:
     void onPaint(const UiRect& /*area*/) override { frame.handlePaint(); }
     void onButtonDown(int /*button*/, UiPoint point, int modifiers) override
     {
-        frame.handleButtonDown(point, modifiers);
+        frame.handleButtonDown(frame.scale.toPanel(point), modifiers);
     }
     void onButtonUp(int /*button*/, UiPoint point, int modifiers) override
     {
-        frame.handlePointer(point, modifiers);
+        frame.handlePointer(frame.scale.toPanel(point), modifiers);
     }
-    void onPointerMotion(UiPoint point, int modifiers) override { frame.handlePointer(point, modifiers); }
+    void onPointerMotion(UiPoint point, int modifiers) override
+    {
+        frame.handlePointer(frame.scale.toPanel(point), modifiers);
+    }
     void onWheel(UiPoint /*point*/, float distance, int /*modifiers*/) override
     {
         frame.handleWheel(distance);
@@ -34,7 +39,7 @@ public:
     {
         frame.onDrop(items, count,
                      kind == UiPlatformDropKind::Text ? UiDropKind::Text : UiDropKind::Files,
-                     point);
+                     frame.scale.toPanel(point));
     }
 
 private:
@@ -64,8 +69,8 @@ private:
 
 // ---- Life ------------------------------------------------------------------------------------
 
-UiFrame::UiFrame(const UiRect& frameSize, void* parent, UiEditorBase* owner)
-    : UiView(frameSize), editor(owner), parentWindow(parent)
+UiFrame::UiFrame(const UiRect& frameSize, void* parent, UiEditorBase* owner, UiScale frameScale)
+    : UiView(frameSize), editor(owner), parentWindow(parent), scale(frameScale)
 {
     createWindow(parent);
 }
@@ -93,7 +98,8 @@ bool UiFrame::createWindow(void* parent)
         return false;
     if (!events)
         events = new WindowEvents(*this);
-    window = UiPlatform::get().createWindow(parent, size.width(), size.height(), events);
+    window = UiPlatform::get().createWindow(parent, scale.windowExtent(size.width()),
+                                            scale.windowExtent(size.height()), events);
     if (!window)
         return false;
     enableDropTarget(true);
@@ -231,7 +237,7 @@ void UiFrame::cursorInFrame(UiPoint& point) const
 {
     const UiPointerState state = UiPlatform::get().pointerState(window);
     const UiPoint origin = window ? window->screenOrigin() : UiPoint(0, 0);
-    point = UiPoint(state.screen.h - origin.h, state.screen.v - origin.v);
+    point = scale.toPanel(UiPoint(state.screen.h - origin.h, state.screen.v - origin.v));
 }
 
 void UiFrame::setCursor(UiCursorKind kind)
@@ -485,3 +491,5 @@ bool UiFrame::onWheel(UiCanvas* /*canvas*/, UiPoint /*point*/, float distance)
     view->release();
     return taken;
 }
+
+} // namespace tessivane

@@ -13,7 +13,10 @@
 // it went to stay alive, whatever the host does in answer to the host calls it makes.
 // [main-thread]
 
+#include "ui/UiScale.h"
 #include "ui/UiView.h"
+
+namespace tessivane {
 
 class UiBitmap;
 class UiControl;
@@ -31,8 +34,9 @@ public:
 
     // Creates the window as a child of `parentWindow` (the host's X11 window id, or a headless
     // window of the test platform); without a parent there is no window and only what needs
-    // none works.
-    UiFrame(const UiRect& size, void* parentWindow, UiEditorBase* editor);
+    // none works. `size` is in panel pixels; the window is the panel at `scale` (round(w f) x
+    // round(h f)), and the points of its events reach the views in panel pixels (floor(p / f)).
+    UiFrame(const UiRect& size, void* parentWindow, UiEditorBase* editor, UiScale scale = {});
     ~UiFrame() override;
 
     // Background, then every view in the order of adding (keeping each one's dirty state), then
@@ -93,6 +97,8 @@ public:
     UiControl* getTrackedControl() const noexcept { return tracked; }
 
     UiEditorBase* getEditor() const noexcept { return editor; }
+    // The factor the frame's window is drawn at, fixed when the frame is made.
+    UiScale getScale() const noexcept { return scale; }
     bool isWindowOpen() const noexcept { return isOpen; }
     bool hasWindow() const noexcept { return window != nullptr; }
     UiPlatformWindow* getWindow() const noexcept { return window; }
@@ -120,6 +126,7 @@ private:
 
     UiEditorBase* editor;
     void* parentWindow;
+    UiScale scale;
     UiBitmap* background = nullptr;
     int viewCount = 0;
     int viewCapacity = 0;
@@ -134,3 +141,5 @@ private:
     UiControl* tracked = nullptr;
     int dispatching = 0;  // events being handled, nested ones included
 };
+
+} // namespace tessivane

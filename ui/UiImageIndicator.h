@@ -5,6 +5,8 @@
 
 #include "ui/UiControl.h"
 
+namespace tessivane {
+
 class UiImageIndicator : public UiControl {
 public:
     UiImageIndicator(const UiRect& size, UiControlListener* listener, int tag, int imageCount,
@@ -18,3 +20,5 @@ protected:
     int imageCount;
     int imageHeight;
 };
+
+} // namespace tessivane

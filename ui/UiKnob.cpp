@@ -5,6 +5,8 @@
 #include "ui/UiEditorBase.h"
 #include "ui/UiModifier.h"
 
+namespace tessivane {
+
 UiKnob::UiKnob(const UiRect& knobSize, UiControlListener* owner, int controlTag,
                UiBitmap* bitmap, UiBitmap* handle, UiPoint offset)
     : UiControl(knobSize, owner, controlTag, bitmap),
@@ -219,3 +221,5 @@ bool UiKnob::onWheel(UiCanvas* canvas, UiPoint /*point*/, float distance)
     notifyIfDirty(canvas);
     return true;
 }
+
+} // namespace tessivane

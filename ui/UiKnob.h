@@ -10,6 +10,8 @@
 #include "ui/UiControl.h"
 #include "ui/UiControlGeometry.h"
 
+namespace tessivane {
+
 class UiKnob : public UiControl {
 public:
     // The default arc runs clockwise from the lower left (225 degrees) over the top to the
@@ -80,3 +82,5 @@ protected:
     float zoomFactor = kDefaultZoomFactor;
     Drag drag;
 };
+
+} // namespace tessivane

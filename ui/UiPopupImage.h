@@ -6,6 +6,8 @@
 
 #include "ui/UiControl.h"
 
+namespace tessivane {
+
 class UiPopupImage : public UiControl {
 public:
     UiPopupImage(const UiRect& size, UiControlListener* listener, int tag, UiBitmap* background,
@@ -21,3 +23,5 @@ protected:
     UiRect savedSize;    // the hot spot while the picture is shown
     UiPoint sourceOffset;
 };
+
+} // namespace tessivane

@@ -4,6 +4,8 @@
 #include "ui/UiControlGeometry.h"
 #include "ui/UiModifier.h"
 
+namespace tessivane {
+
 UiPositionSwitch::UiPositionSwitch(const UiRect& switchSize, UiControlListener* owner,
                                    int controlTag, int images, int imagePixels, int positionCount,
                                    UiBitmap* bitmap, UiPoint offset)
@@ -57,3 +59,5 @@ void UiPositionSwitch::onDragEvent(UiCanvas* canvas, UiPoint point, int state)
 }
 
 bool UiPositionSwitch::dragContinues(int modifiers) const noexcept { return modifiers == pressState; }
+
+} // namespace tessivane

@@ -6,6 +6,8 @@
 
 #include "ui/UiControl.h"
 
+namespace tessivane {
+
 class UiPositionSwitch : public UiControl {
 public:
     UiPositionSwitch(const UiRect& size, UiControlListener* listener, int tag, int imageCount,
@@ -26,3 +28,5 @@ protected:
     int positions;
     int pressState = 0;  // what was held at the press of the drag
 };
+
+} // namespace tessivane

@@ -8,6 +8,8 @@
 #include "ui/UiFont.h"
 #include "ui/UiTextAlign.h"
 
+namespace tessivane {
+
 // Bits of a value display's style; other bits mean nothing to it.
 enum UiDisplayStyle : int {
     kShadowText = 4,
@@ -68,3 +70,5 @@ protected:
     UiPoint backOffset;
     bool textTransparent = true;
 };
+
+} // namespace tessivane

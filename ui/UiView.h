@@ -7,6 +7,8 @@
 #include "ui/UiPoint.h"
 #include "ui/UiRect.h"
 
+namespace tessivane {
+
 class UiCanvas;
 class UiFrame;
 
@@ -68,3 +70,5 @@ protected:
     bool mouseEnabled = true;
     bool transparent = false;
 };
+
+} // namespace tessivane

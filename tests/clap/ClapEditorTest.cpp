@@ -26,6 +26,7 @@
 namespace {
 
 using namespace claptest;
+using namespace tessivane;
 
 constexpr clap_id kDecayTime = 5;
 constexpr clap_id kMix = 1;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+using namespace tessivane;
+
 #ifndef TESSIVANE_CLAP_PATH
 #error "TESSIVANE_CLAP_PATH must name the built tessivane.clap"
 #endif

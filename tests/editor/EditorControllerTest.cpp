@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+using namespace tessivane;
+
 namespace {
 
 // What the editor tells the controller, in order.

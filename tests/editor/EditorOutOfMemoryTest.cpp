@@ -9,6 +9,8 @@
 #include "ui/UiFrame.h"
 #include "vst2/PluginModule.h"
 
+using namespace tessivane;
+
 namespace editortest {
 namespace {
 

@@ -3,6 +3,8 @@
 #include "ui/UiFrame.h"
 #include "ui/UiModifier.h"
 
+using namespace tessivane;
+
 namespace editortest {
 
 HostLog& HostLog::get()

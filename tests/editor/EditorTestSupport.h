@@ -14,6 +14,8 @@
 #include <mutex>
 #include <vector>
 
+using namespace tessivane;
+
 namespace editortest {
 
 struct HostCall {

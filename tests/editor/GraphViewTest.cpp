@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+using namespace tessivane;
+
 namespace {
 
 using editor_layout::kDampingRect;

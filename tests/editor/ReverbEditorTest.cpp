@@ -25,6 +25,8 @@
 #include <string>
 #include <typeinfo>
 
+using namespace tessivane;
+
 namespace editortest {
 namespace {
 

@@ -13,6 +13,8 @@
 
 #include <string>
 
+using namespace tessivane;
+
 namespace editortest {
 namespace {
 

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+using namespace tessivane;
+
 namespace {
 
 // Records what a window hands on.

@@ -15,6 +15,8 @@
 #include <functional>
 #include <string>
 
+using namespace tessivane;
+
 using namespace uitest;
 
 namespace {

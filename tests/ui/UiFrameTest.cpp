@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tessivane;
+
 using namespace uitest;
 
 namespace {

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+using namespace tessivane;
+
 using namespace uitest;
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "ui/UiBitmap.h"
 
+using namespace tessivane;
+
 namespace uitest {
 
 TestEditor::TestEditor() { rect = UiRect(0, 0, kWidth, kHeight); }

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+using namespace tessivane;
+
 namespace uitest {
 
 // What the editor heard from its controls, in order: a gesture's begin and end, and each

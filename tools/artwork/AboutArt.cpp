@@ -8,12 +8,16 @@
 
 #include <string>
 
-RgbImage about_art::paint()
+namespace tessivane {
+
+RgbImage about_art::paint(UiScale scale)
 {
     const int w = layout::kAboutWidth;
     const int h = layout::kAboutHeight;
-    CairoImage canvas(RgbImage(w, h));
+    CairoImage canvas(RgbImage(scale.toPhysical(w), scale.toPhysical(h)));
     cairo_t* cr = canvas.context();
+    if (!scale.isOne())
+        cairo_scale(cr, scale.factor(), scale.factor());
 
     // A dark plate with a fine bevel.
     cairo_pattern_t* plate = cairo_pattern_create_linear(0, 0, 0, h);
@@ -43,3 +47,5 @@ RgbImage about_art::paint()
     lettering::draw(cr, maker.c_str(), 57.0, 47.0, {9.0, true, 0.0});
     return canvas.image();
 }
+
+} // namespace tessivane

@@ -3,7 +3,12 @@
 // The about picture (248 x 53): the product's name, the maker and the version.
 
 #include "tools/artwork/RgbImage.h"
+#include "ui/UiScale.h"
+
+namespace tessivane {
 
 namespace about_art {
-RgbImage paint();
+RgbImage paint(UiScale scale = {});
 }
+
+} // namespace tessivane

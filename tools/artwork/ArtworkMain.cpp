@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace tessivane {
+
 namespace {
 
 // Gentle, so that the brushed metal's slow shading does not band; flat areas stay flat
@@ -93,6 +95,8 @@ int run(const std::string& outDir)
 
 }  // namespace
 
+} // namespace tessivane
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -105,7 +109,7 @@ int main(int argc, char** argv)
     }
     int status = 1;
     try {
-        status = run(argv[1]);
+        status = tessivane::run(argv[1]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tessivane_artwork: %s\n", e.what());
     }

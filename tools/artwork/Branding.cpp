@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace tessivane {
+
 namespace {
 // The largest size the wordmark's name is set in.
 constexpr double kWordmarkSize = 11.0;
@@ -60,3 +62,5 @@ void branding::drawWordmark(cairo_t* cr, const Box& box)
     paint::source(cr, colors::kTitle);
     lettering::draw(cr, kMakerWord, textLeft, cy + 0.36 * style.size, style);
 }
+
+} // namespace tessivane

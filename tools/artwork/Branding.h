@@ -7,6 +7,8 @@
 
 #include <cairo.h>
 
+namespace tessivane {
+
 namespace branding {
 
 inline constexpr const char* kProduct = "Tessivane";
@@ -22,3 +24,5 @@ void drawMark(cairo_t* cr, double cx, double cy, double radius);
 void drawWordmark(cairo_t* cr, const Box& box);
 
 }  // namespace branding
+
+} // namespace tessivane

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace tessivane {
+
 CairoImage::CairoImage(const RgbImage& start)
 {
     surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, start.width, start.height);
@@ -38,3 +40,5 @@ RgbImage CairoImage::image() const
     }
     return out;
 }
+
+} // namespace tessivane

@@ -7,6 +7,8 @@
 
 #include <cairo.h>
 
+namespace tessivane {
+
 class CairoImage {
 public:
     explicit CairoImage(const RgbImage& start);
@@ -21,3 +23,5 @@ private:
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
 };
+
+} // namespace tessivane

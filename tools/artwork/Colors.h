@@ -4,6 +4,8 @@
 
 #include "tools/artwork/Paint.h"
 
+namespace tessivane {
+
 namespace colors {
 
 // Panel: dark charcoal, a little lighter at the top.
@@ -38,3 +40,5 @@ inline constexpr Rgb kReadoutTop{118, 122, 126};
 inline constexpr Rgb kReadoutBottom{226, 229, 231};
 
 }  // namespace colors
+
+} // namespace tessivane

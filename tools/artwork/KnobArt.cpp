@@ -1,9 +1,11 @@
 #include "tools/artwork/KnobArt.h"
 
-#include "tools/artwork/CairoImage.h"
+#include "tools/artwork/CellStrip.h"
 #include "tools/artwork/Paint.h"
 
 #include <cmath>
+
+namespace tessivane {
 
 namespace {
 
@@ -119,16 +121,11 @@ void knob_art::drawSeat(cairo_t* cr, double cx, double cy)
     }
 }
 
-RgbImage knob_art::strip(const RgbImage& panel, const layout::KnobPlace& place)
+RgbImage knob_art::strip(const RgbImage& panel, const layout::KnobPlace& place, UiScale scale)
 {
-    const Box box = place.box();
-    const RgbImage seat = panel.crop(box.left, box.top, box.width(), box.height());
-    RgbImage out(box.width(), box.height() * layout::kKnobFrames);
     const double c = 0.5 * layout::kKnobSide;
-    for (int frame = 0; frame < layout::kKnobFrames; ++frame) {
-        CairoImage image(seat);
-        drawKnob(image.context(), c, c, pointerDegrees(frame));
-        out.paste(image.image(), 0, frame * box.height());
-    }
-    return out;
+    return cellStrip(panel, place.box(), layout::kKnobFrames, scale,
+                     [&](cairo_t* cr, int frame) { drawKnob(cr, c, c, pointerDegrees(frame)); });
 }
+
+} // namespace tessivane

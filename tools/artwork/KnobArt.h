@@ -5,8 +5,11 @@
 
 #include "tools/artwork/PanelLayout.h"
 #include "tools/artwork/RgbImage.h"
+#include "ui/UiScale.h"
 
 #include <cairo.h>
+
+namespace tessivane {
 
 namespace knob_art {
 
@@ -18,6 +21,9 @@ double pointerDegrees(int frame, int frames = layout::kKnobFrames);
 void drawSeat(cairo_t* cr, double cx, double cy);
 
 // The film strip of the knob at `place`: 51 frames of 39 x 39 stacked from the top.
-RgbImage strip(const RgbImage& panel, const layout::KnobPlace& place);
+// `panel` is the panel drawn at `scale`.
+RgbImage strip(const RgbImage& panel, const layout::KnobPlace& place, UiScale scale = {});
 
 }  // namespace knob_art
+
+} // namespace tessivane

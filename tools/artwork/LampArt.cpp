@@ -1,9 +1,11 @@
 #include "tools/artwork/LampArt.h"
 
-#include "tools/artwork/CairoImage.h"
+#include "tools/artwork/CellStrip.h"
 #include "tools/artwork/Paint.h"
 
 #include <cmath>
+
+namespace tessivane {
 
 namespace {
 
@@ -81,17 +83,14 @@ void drawLens(cairo_t* cr, double cx, double cy, bool lit)
 
 }  // namespace
 
-RgbImage lamp_art::strip(const RgbImage& panel, const Box& place)
+RgbImage lamp_art::strip(const RgbImage& panel, const Box& place, UiScale scale)
 {
-    const RgbImage seat = panel.crop(place.left, place.top, place.width(), place.height());
-    RgbImage out(place.width(), 2 * place.height());
     const double cx = 0.5 * place.width();
     const double cy = 0.5 * place.height();
-    for (int image = 0; image < 2; ++image) {
-        CairoImage canvas(seat);
-        drawBezel(canvas.context(), cx, cy);
-        drawLens(canvas.context(), cx, cy, image == 1);
-        out.paste(canvas.image(), 0, image * place.height());
-    }
-    return out;
+    return cellStrip(panel, place, 2, scale, [&](cairo_t* cr, int image) {
+        drawBezel(cr, cx, cy);
+        drawLens(cr, cx, cy, image == 1);
+    });
 }
+
+} // namespace tessivane

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+namespace tessivane {
+
 namespace {
 
 constexpr const char* kFace = "Liberation Sans";
@@ -84,3 +86,5 @@ double lettering::draw(cairo_t* cr, const char* text, double x, double baseline,
     cairo_new_path(cr);
     return left;
 }
+
+} // namespace tessivane

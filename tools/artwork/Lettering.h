@@ -6,6 +6,8 @@
 
 #include <cairo.h>
 
+namespace tessivane {
+
 enum class TextAlign { Left, Center, Right };
 
 struct TextStyle {
@@ -25,3 +27,5 @@ double width(cairo_t* cr, const char* text, const TextStyle& style);
 double draw(cairo_t* cr, const char* text, double x, double baseline, const TextStyle& style,
             TextAlign align = TextAlign::Left);
 }  // namespace lettering
+
+} // namespace tessivane

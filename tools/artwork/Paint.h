@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace tessivane {
+
 struct Rgb {
     double r;
     double g;
@@ -70,3 +72,5 @@ inline double smoothNoise(std::uint32_t x, double y, double period, std::uint32_
 inline double radians(double degrees) { return degrees * M_PI / 180.0; }
 
 }  // namespace paint
+
+} // namespace tessivane

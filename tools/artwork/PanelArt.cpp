@@ -12,6 +12,8 @@
 #include <cmath>
 #include <string>
 
+namespace tessivane {
+
 namespace {
 
 using layout::kPanelHeight;
@@ -49,15 +51,21 @@ std::uint32_t pack(double r, double g, double b)
 
 // Dark charcoal, a few percent lighter at the top, brushed vertically: every column has its
 // own slight shade, drifting slowly along its length, with a fine grain on top.
-RgbImage brushedMetal()
+// At another scale the grain is drawn per physical pixel (finer), the light and the slow drift
+// follow the panel's coordinates.
+RgbImage brushedMetal(UiScale scale)
 {
-    RgbImage image(kPanelWidth, kPanelHeight);
-    for (int y = 0; y < kPanelHeight; ++y) {
-        const double t = static_cast<double>(y) / (kPanelHeight - 1);
+    const int width = scale.toPhysical(kPanelWidth);
+    const int height = scale.toPhysical(kPanelHeight);
+    const double f = scale.factor();
+    RgbImage image(width, height);
+    for (int y = 0; y < height; ++y) {
+        const double t = scale.isOne() ? static_cast<double>(y) / (kPanelHeight - 1) : std::min(1.0, y / f / (kPanelHeight - 1));
         const double light = std::pow(t, 0.8);
-        for (int x = 0; x < kPanelWidth; ++x) {
+        for (int x = 0; x < width; ++x) {
             const auto ux = static_cast<std::uint32_t>(x);
-            const double brush = 1.4 * paint::hashNoise(ux, 7, 1) + 1.1 * paint::smoothNoise(ux, y, 19.0, 2) +
+            const double along = scale.isOne() ? y : y / f;
+            const double brush = 1.4 * paint::hashNoise(ux, 7, 1) + 1.1 * paint::smoothNoise(ux, along, 19.0, 2) +
                                  0.5 * paint::hashNoise(ux, static_cast<std::uint32_t>(y), 3);
             const double r = colors::kPanelTop.r + (colors::kPanelBottom.r - colors::kPanelTop.r) * light + brush;
             const double g = colors::kPanelTop.g + (colors::kPanelBottom.g - colors::kPanelTop.g) * light + brush;
@@ -292,10 +300,12 @@ void drawProductName(cairo_t* cr)
 
 }  // namespace
 
-RgbImage panel_art::paint()
+RgbImage panel_art::paint(UiScale scale)
 {
-    CairoImage canvas(brushedMetal());
+    CairoImage canvas(brushedMetal(scale));
     cairo_t* cr = canvas.context();
+    if (!scale.isOne())
+        cairo_scale(cr, scale.factor(), scale.factor());
     drawEdges(cr);
     drawScrew(cr, 7.5, 7.5, 30);
     drawScrew(cr, kPanelWidth - 7.5, 7.5, 120);
@@ -310,3 +320,5 @@ RgbImage panel_art::paint()
     drawProductName(cr);
     return canvas.image();
 }
+
+} // namespace tessivane

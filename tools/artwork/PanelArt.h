@@ -5,7 +5,14 @@
 // read-out strips, the switch legends, the maker's wordmark and the product name.
 
 #include "tools/artwork/RgbImage.h"
+#include "ui/UiScale.h"
+
+namespace tessivane {
 
 namespace panel_art {
-RgbImage paint();
+// At 1x the committed panel's true colours; at another scale the same drawing at physical
+// resolution, toPhysical(633) x toPhysical(291) pixels.
+RgbImage paint(UiScale scale = {});
 }
+
+} // namespace tessivane

@@ -11,6 +11,8 @@
 #include <array>
 #include <cmath>
 
+namespace tessivane {
+
 struct Box {
     int left;
     int top;
@@ -145,3 +147,5 @@ inline int timeColumn(const Box& screen, double ms)
 }
 
 }  // namespace layout
+
+} // namespace tessivane

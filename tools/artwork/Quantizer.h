@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tessivane {
+
 class Quantizer {
 public:
     // Adds the colours of `image` to the histogram, each pixel counted `weight` times.
@@ -44,3 +46,5 @@ private:
     double amplitude;
     std::vector<std::int32_t> cache;  // 2^24 entries, -1 unknown
 };
+
+} // namespace tessivane

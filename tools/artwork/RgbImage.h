@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tessivane {
+
 struct RgbImage {
     int width = 0;
     int height = 0;
@@ -37,3 +39,5 @@ struct RgbImage {
                 at(x + col, y + row) = part.at(col, row);
     }
 };
+
+} // namespace tessivane

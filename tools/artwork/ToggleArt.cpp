@@ -1,9 +1,11 @@
 #include "tools/artwork/ToggleArt.h"
 
-#include "tools/artwork/CairoImage.h"
+#include "tools/artwork/CellStrip.h"
 #include "tools/artwork/Paint.h"
 
 #include <cmath>
+
+namespace tessivane {
 
 namespace {
 
@@ -112,19 +114,15 @@ void drawLever(cairo_t* cr, double cx, double cy, double tipY)
 
 }  // namespace
 
-RgbImage toggle_art::strip(const RgbImage& panel, const Box& place)
+RgbImage toggle_art::strip(const RgbImage& panel, const Box& place, UiScale scale)
 {
-    const RgbImage seat = panel.crop(place.left, place.top, place.width(), place.height());
-    RgbImage out(place.width(), 2 * place.height());
     const double cx = 0.5 * place.width();
     const double cy = 0.5 * place.height();
-    for (int image = 0; image < 2; ++image) {
-        CairoImage canvas(seat);
-        cairo_t* cr = canvas.context();
+    return cellStrip(panel, place, 2, scale, [&](cairo_t* cr, int image) {
         drawNut(cr, cx, cy);
         const double tipY = image == 0 ? kTipMargin : place.height() - kTipMargin;
         drawLever(cr, cx, cy, tipY);
-        out.paste(canvas.image(), 0, image * place.height());
-    }
-    return out;
+    });
 }
+
+} // namespace tessivane

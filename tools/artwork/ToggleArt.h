@@ -5,7 +5,13 @@
 
 #include "tools/artwork/PanelLayout.h"
 #include "tools/artwork/RgbImage.h"
+#include "ui/UiScale.h"
+
+namespace tessivane {
 
 namespace toggle_art {
-RgbImage strip(const RgbImage& panel, const Box& place);
+// `panel` is the panel drawn at `scale`.
+RgbImage strip(const RgbImage& panel, const Box& place, UiScale scale = {});
 }
+
+} // namespace tessivane

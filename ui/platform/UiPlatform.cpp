@@ -5,6 +5,8 @@
 #include <atomic>
 #include <dlfcn.h>
 
+namespace tessivane {
+
 namespace {
 UiPlatform* installed = nullptr;
 // Set by tests before any window exists; read on whichever thread opens one.
@@ -43,3 +45,5 @@ const void* UiPlatform::moduleHandle() noexcept
     static const void* const base = findModuleBase();
     return base;
 }
+
+} // namespace tessivane

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+namespace tessivane {
+
 // The pixels of a window: 0x00RRGGBB per pixel, rows top to bottom, `stride` pixels apart.
 struct UiPixelImage {
     std::uint32_t* pixels = nullptr;
@@ -119,6 +121,8 @@ struct UiTextRequest {
     bool outlined = false;   // ring the glyphs with `outline` first, so they read over anything
     std::uint32_t outline = 0;
     int align = 0;           // UiTextAlign
+    double scale = 1.0;      // the font and the outline are this much larger (box and clip are
+                             // already physical)
 };
 
 class UiPlatform {
@@ -150,6 +154,10 @@ public:
     // A monotonic millisecond counter (wraps after 49 days: compare unsigned).
     virtual std::uint32_t ticks() = 0;
     virtual void sleep(std::uint32_t milliseconds) = 0;
+    // The screen's scale factor, or 0 when it names none. X11: the server's Xft.dpi / 96, read
+    // once per process from a connection of its own that closes at once (the only X11 call
+    // made before an editor opens). [thread-safe]
+    virtual double screenScale() { return 0.0; }
 };
 
 // Text through Cairo on the image, the same for every platform (platform/cairo/).
@@ -161,3 +169,5 @@ int lineHeight(int fontId, int fontSize);
 // Draws one line as UiCanvas::drawText says; returns the pixels it may have touched.
 UiRect draw(UiPixelImage& image, const UiTextRequest& request);
 }  // namespace ui_text
+
+} // namespace tessivane

@@ -47,6 +47,8 @@
 #include <thread>
 #include <vector>
 
+using namespace tessivane;
+
 namespace {
 
 constexpr int kIdleMs = 30;

@@ -29,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+using namespace tessivane;
+
 namespace {
 
 // Set from the signal handler: a lock-free atomic is safe there, and relaxed order is enough

@@ -10,10 +10,14 @@
 
 #include <chrono>
 
+namespace tessivane {
 class UiFilmStripKnob;
 class UiValueDisplay;
+}
 
 namespace e2e {
+
+using namespace tessivane;
 
 inline constexpr int kKnobTag = 1;
 // Resource numbers of the test bitmaps.

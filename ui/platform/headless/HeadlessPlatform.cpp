@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace tessivane {
+
 // ---- HeadlessWindow
 
 HeadlessWindow::HeadlessWindow(HeadlessPlatform& owner, void* parentWindow, int width,
@@ -289,3 +291,5 @@ void HeadlessPlatform::setPointer(UiPoint screen, int modifiers)
     script.clear();
     current = {screen, modifiers};
 }
+
+} // namespace tessivane

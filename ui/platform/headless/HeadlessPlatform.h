@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace tessivane {
+
 class HeadlessPlatform;
 
 class HeadlessWindow final : public UiPlatformWindow {
@@ -104,6 +106,14 @@ public:
     std::uint32_t doubleClickTime() const noexcept override { return doubleClickMs; }
     std::uint32_t ticks() override;
     void sleep(std::uint32_t milliseconds) override;
+    // The screen's factor a test gives (0, the default: none), counted at each reading.
+    double screenScale() override
+    {
+        ++screenScaleReadings;
+        return screenFactor;
+    }
+    void setScreenScale(double factor) noexcept { screenFactor = factor; }
+    int getScreenScaleReadings() const noexcept { return screenScaleReadings; }
 
     // The clock
     void setTicks(std::uint32_t now) noexcept { clock = now; }
@@ -155,6 +165,8 @@ private:
     std::uint32_t sleptMs = 0;
     int sleepCount = 0;
     std::uint32_t doubleClickMs = kDefaultDoubleClickMs;
+    double screenFactor = 0.0;
+    int screenScaleReadings = 0;
     std::deque<ScriptEntry> script;
     UiPointerState current;
     int pointerReadings = 0;
@@ -163,3 +175,5 @@ private:
     bool failCreate = false;
     std::vector<HeadlessWindow*> windows;
 };
+
+} // namespace tessivane

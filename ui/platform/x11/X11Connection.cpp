@@ -4,6 +4,8 @@
 
 #include <X11/cursorfont.h>
 
+namespace tessivane {
+
 std::unique_ptr<X11Connection> X11Connection::open(X11Platform& platform)
 {
     Display* d = XOpenDisplay(nullptr);
@@ -68,3 +70,5 @@ bool X11Connection::ErrorTrap::failed()
     XSync(connection.handle, False);
     return connection.errors.load(std::memory_order_relaxed) != start;
 }
+
+} // namespace tessivane

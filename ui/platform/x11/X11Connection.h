@@ -12,6 +12,8 @@
 #include <atomic>
 #include <memory>
 
+namespace tessivane {
+
 class X11Platform;
 
 // The atoms of the protocols we speak, fetched once per connection.
@@ -62,3 +64,5 @@ private:
     // Written by the error handler, which runs on the reading thread: relaxed suffices.
     std::atomic<int> errors{0};
 };
+
+} // namespace tessivane

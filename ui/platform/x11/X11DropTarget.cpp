@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace tessivane {
+
 namespace {
 
 constexpr int kXdndVersion = 5;
@@ -212,3 +214,5 @@ void X11DropTarget::handleSelection(const XSelectionEvent& s, UiWindowListener* 
         listener->onDrop(&item, static_cast<int>(content.size()), UiPlatformDropKind::Text, at);
     }
 }
+
+} // namespace tessivane

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace tessivane {
+
 class X11DropTarget {
 public:
     X11DropTarget(X11Connection& connection, Window window, Window root) noexcept
@@ -47,3 +49,5 @@ private:
     UiPoint point;
     bool dropPending = false;
 };
+
+} // namespace tessivane

@@ -1,5 +1,7 @@
 #include "ui/platform/x11/X11Platform.h"
 
+#include "ui/platform/x11/X11ScreenScale.h"
+
 #include "ui/platform/x11/X11Connection.h"
 #include "ui/platform/x11/X11Window.h"
 
@@ -9,6 +11,8 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+
+namespace tessivane {
 
 namespace {
 
@@ -110,6 +114,8 @@ std::uint32_t X11Platform::ticks()
                                       static_cast<unsigned long long>(now.tv_nsec) / 1000000u);
 }
 
+double X11Platform::screenScale() { return x11_screen_scale::read(); }
+
 void X11Platform::sleep(std::uint32_t milliseconds)
 {
     timespec delay{static_cast<time_t>(milliseconds / 1000),
@@ -117,3 +123,5 @@ void X11Platform::sleep(std::uint32_t milliseconds)
     while (nanosleep(&delay, &delay) != 0) {
     }
 }
+
+} // namespace tessivane

@@ -16,6 +16,8 @@
 #include <mutex>
 #include <vector>
 
+namespace tessivane {
+
 class X11Connection;
 
 class X11Platform final : public UiPlatform {
@@ -29,6 +31,7 @@ public:
     std::uint32_t doubleClickTime() const noexcept override;
     std::uint32_t ticks() override;
     void sleep(std::uint32_t milliseconds) override;
+    double screenScale() override;
 
     // Connections open now (one per window); 0 when there is none.
     int connectionUseCount() const;
@@ -49,3 +52,5 @@ private:
     mutable std::mutex mutex;
     std::vector<X11Connection*> connections;
 };
+
+} // namespace tessivane

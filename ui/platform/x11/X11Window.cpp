@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+namespace tessivane {
+
 namespace {
 
 // XEmbed: protocol version 0, and the flag that says the window is mapped.
@@ -323,3 +325,5 @@ void X11Window::handle(XEvent& event)
         break;
     }
 }
+
+} // namespace tessivane

@@ -17,6 +17,8 @@
 #include <optional>
 #include <vector>
 
+namespace tessivane {
+
 class X11Platform;
 
 class X11Window final : public UiPlatformWindow {
@@ -74,3 +76,5 @@ private:
     bool pressPending = false;
     UiPointerState pressState;
 };
+
+} // namespace tessivane
