@@ -8,6 +8,7 @@
 #include "editor/ReverbEditor.h"
 #include "ui/UiEditorBase.h"
 #include "ui/UiFrame.h"
+#include "ui/UiScale.h"
 
 #include <cstring>
 #include <new>
@@ -65,11 +66,11 @@ void guiDestroy(const clap_plugin* p)
     plugin.setGuiEditor(nullptr);
 }
 
-bool guiSetScale(const clap_plugin* p, double)
+bool guiSetScale(const clap_plugin* p, double scale)
 {
-    // The panel is drawn at one size for now; the host scales nothing either.
     pluginOf(p).threadCheck().main("gui.set_scale");
-    return false;
+    ClapEditor* e = editorOf(p);
+    return e && e->setScale(scale);
 }
 
 bool guiGetSize(const clap_plugin* p, uint32_t* width, uint32_t* height)
@@ -207,6 +208,14 @@ ClapEditor::ClapEditor(ReverbClapPlugin& owner) : plugin(owner), editor(std::mak
 ClapEditor::~ClapEditor()
 {
     close();
+}
+
+bool ClapEditor::setScale(double factor) noexcept
+{
+    if (!UiScale::isMeaningful(factor))
+        return false;
+    editor->setHostScale(factor);
+    return true;
 }
 
 void ClapEditor::size(std::uint32_t& width, std::uint32_t& height) const noexcept

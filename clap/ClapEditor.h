@@ -3,7 +3,8 @@
 // The plug-in's editor as CLAP's gui: ReverbEditor embedded in the host's X11 window, with
 // this object as its controller. The X window is made inside set_parent (some hosts show no
 // window that did not exist when set_parent returned); its XEmbed info says it is mapped. Sizes
-// are physical pixels, the panel's own: set_scale answers false until the editor scales. The
+// are physical pixels: the panel at the editor's factor, which set_scale gives when the host
+// names one (else the user's setting or the screen's; Qtractor 0.9.31 never calls it). The
 // host's timer (timer-support) drives it: each tick reads the window's events, takes the values
 // that changed elsewhere (host automation, a program, a state) and redraws. Knobs follow the
 // mouse linearly (the knob mode of this module's editors; a VST 2 host's mode lives in the other
@@ -36,7 +37,9 @@ public:
     ClapEditor(const ClapEditor&) = delete;
     ClapEditor& operator=(const ClapEditor&) = delete;
 
-    /// The panel's size in physical pixels.
+    /// The host's factor (2.0 is 200 %), from the next open on; false for one that means nothing.
+    bool setScale(double factor) noexcept;
+    /// The window's size in physical pixels, at the factor of this open.
     void size(std::uint32_t& width, std::uint32_t& height) const noexcept;
     /// Makes the editor's window in the host's window `parent` (another parent: moved there).
     bool setParent(unsigned long parent);

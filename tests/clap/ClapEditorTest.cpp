@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -152,7 +153,6 @@ TEST_F(ClapGui, OpensAsQtractorOpensIt)
     EXPECT_FALSE(floating);
 
     openAsQtractorDoes();
-    EXPECT_FALSE(gui->set_scale(plugin->plugin(), 2.0)) << "the panel does not scale yet";
     const auto timers = host->timers();
     ASSERT_EQ(timers.size(), 1u);
     EXPECT_LE(timers[0].second, 50u) << "the editor's timer is slower than 20 Hz";
@@ -170,6 +170,38 @@ TEST_F(ClapGui, OpensAsQtractorOpensIt)
     EXPECT_EQ(platform.windowOf(&parentWindow), nullptr);
     EXPECT_TRUE(host->timers().empty());
     EXPECT_FALSE(gui->show(plugin->plugin())) << "show after destroy";
+}
+
+TEST_F(ClapGui, TheHostsScaleSizesTheWindow)
+{
+    // As the CLAP sequence has it: create, set_scale, get_size, set_parent.
+    ASSERT_TRUE(gui->create(plugin->plugin(), CLAP_WINDOW_API_X11, false));
+    EXPECT_FALSE(gui->set_scale(plugin->plugin(), 0.0));
+    EXPECT_FALSE(gui->set_scale(plugin->plugin(), std::nan("")));
+    ASSERT_TRUE(gui->set_scale(plugin->plugin(), 2.0));
+    std::uint32_t w = 0, h = 0;
+    ASSERT_TRUE(gui->get_size(plugin->plugin(), &w, &h));
+    EXPECT_EQ(w, 1266u);
+    EXPECT_EQ(h, 582u);
+    clap_window parent{CLAP_WINDOW_API_X11, {}};
+    parent.x11 = reinterpret_cast<unsigned long>(&parentWindow);
+    ASSERT_TRUE(gui->set_parent(plugin->plugin(), &parent));
+    window = platform.windowOf(&parentWindow);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->image().width, 1266);
+    EXPECT_EQ(window->image().height, 582);
+    // A knob is hit where it is drawn: at twice its panel position.
+    const double before = plugin->value(kDecayTime);
+    const UiPoint centre{2 * (kDecayKnob.h + 19), 2 * (kDecayKnob.v + 19)};
+    window->postButtonDown(1, centre, kLeftButton);
+    plugin->tickTimers();
+    for (int step = 8; step <= 80; step += 8) {
+        window->postMotion(UiPoint{centre.h, centre.v - step}, kLeftButton);
+        plugin->tickTimers();
+    }
+    window->postButtonUp(1, UiPoint{centre.h, centre.v - 80}, 0);
+    plugin->tickTimers();
+    EXPECT_GT(plugin->value(kDecayTime), before + 0.1);
 }
 
 TEST_F(ClapGui, NoGuiWithoutTheHostsTimer)
@@ -224,8 +256,9 @@ TEST_F(ClapGui, ADragWhileTheHostDoesNotProcessWaitsForItsFlush)
     EXPECT_GT(after, 0.3);
     EXPECT_GT(host->count(HostCallKind::paramsRequestFlush), 0u) << "the host was not asked for a flush";
     for (const auto& c : host->calls()) {
-        if (c.kind == HostCallKind::paramsRequestFlush)
+        if (c.kind == HostCallKind::paramsRequestFlush) {
             EXPECT_NE(c.thread, ThreadRole::audio);
+        }
     }
     EXPECT_EQ(host->count(HostCallKind::paramsRescan), 0u) << "a rescan stops Qtractor's transport from starting";
 
