@@ -2,7 +2,7 @@
 
 // The panel's layout: where every control and view of the editor sits, which bitmap it draws
 // from and which parameter it stands for. Creation order is table order. The bitmap generator
-// (tools/artwork) draws the panel from this same table.
+// (tools/artwork, with the painters of editor/artwork) draws the panel from this same table.
 
 #include "core/ParameterIndex.h"
 #include "ui/UiRect.h"

@@ -4,7 +4,7 @@
 #include "editor/DecayResponseView.h"
 #include "editor/EqCurveView.h"
 #include "editor/UserSettings.h"
-#include "tools/artwork/ArtworkAtScale.h"
+#include "editor/artwork/ArtworkAtScale.h"
 #include "ui/UiBitmap.h"
 #include "ui/UiCanvas.h"
 #include "ui/UiFilmStripKnob.h"

@@ -8,6 +8,7 @@
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
 #include <lv2/port-props/port-props.h>
 #include <lv2/presets/presets.h>
 #include <lv2/ui/ui.h>
@@ -174,6 +175,12 @@ TEST_F(Lv2BundleTest, UiIsAnX11UiNeedingOnlyAParent)
     // The idle interface is offered, and named only as optional: Qtractor refuses a UI that
     // requires a feature it does not pass, and it passes no ui:idleInterface.
     EXPECT_EQ(features(LV2_CORE__optionalFeature).count(LV2_UI__idleInterface), 1u);
+    // The host's scale is read from opts:options (its key named through urid:map), and the
+    // user cannot resize the window: hosts learn both here.
+    EXPECT_EQ(features(LV2_OPTIONS__supportedOption), (std::set<std::string>{LV2_UI__scaleFactor}));
+    const std::set<std::string> optional = features(LV2_CORE__optionalFeature);
+    for (const char* feature : {LV2_UI__noUserResize, LV2_OPTIONS__options, LV2_URID__map})
+        EXPECT_EQ(optional.count(feature), 1u) << feature;
     lilv_uis_free(uis);
 }
 

@@ -12,11 +12,16 @@
 #include "ui/UiModifier.h"
 #include "ui/platform/headless/HeadlessPlatform.h"
 
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -77,6 +82,7 @@ protected:
             features.push_back({LV2_UI__touch, &touchFeature});
         if (withResize)
             features.push_back({LV2_UI__resize, &resizeFeature});
+        features.insert(features.end(), extraFeatures.begin(), extraFeatures.end());
         std::vector<const LV2_Feature*> list;
         for (const LV2_Feature& f : features)
             list.push_back(&f);
@@ -138,6 +144,7 @@ protected:
     LV2UI_Touch touchFeature{&host, &FakeHost::touch};
     LV2UI_Resize resizeFeature{&host, &FakeHost::resize};
     std::vector<LV2_Feature> features;
+    std::vector<LV2_Feature> extraFeatures;  // appended to those instantiate names
     int parentWindow = 0;  // its address is the headless host window
     LV2UI_Widget widget = nullptr;
     LV2UI_Handle handle = nullptr;
@@ -336,6 +343,118 @@ TEST_F(Lv2UiTest, IdleTellsTheHostWhenTheWindowIsGone)
     window()->postDestroy();
     idle();
     EXPECT_EQ(idleResult, 1);
+}
+
+} // namespace
+} // namespace tessivane::lv2
+
+namespace tessivane::lv2 {
+namespace {
+
+// A URID map of the host's, as ui:scaleFactor needs one to be named.
+class UridMap {
+public:
+    UridMap() { feature.handle = this, feature.map = &UridMap::map; }
+    static LV2_URID map(LV2_URID_Map_Handle handle, const char* uri)
+    {
+        auto& uris = static_cast<UridMap*>(handle)->uris;
+        for (std::size_t i = 0; i < uris.size(); ++i)
+            if (uris[i] == uri)
+                return static_cast<LV2_URID>(i + 1);
+        uris.emplace_back(uri);
+        return static_cast<LV2_URID>(uris.size());
+    }
+    LV2_URID_Map feature{};
+
+private:
+    std::vector<std::string> uris;
+};
+
+// The host's scale through opts:options, with the user's settings folder the test's own and
+// empty, and a screen whose factor is 1.5.
+class Lv2UiScaleTest : public Lv2UiTest {
+protected:
+    void SetUp() override
+    {
+        Lv2UiTest::SetUp();
+        char pattern[] = "/tmp/tessivane-lv2-ui-scale.XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder = pattern;
+        ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        platform.setScreenScale(1.5);
+    }
+    void TearDown() override
+    {
+        Lv2UiTest::TearDown();
+        ::unsetenv("XDG_CONFIG_HOME");
+        std::filesystem::remove_all(folder);
+    }
+
+    // Instantiates with an instance option ui:scaleFactor of `type` holding `factor`, and the
+    // URID map when `withMap`.
+    LV2UI_Handle instantiateWithScale(float factor, const char* type, bool withMap = true)
+    {
+        scaleValue = factor;
+        const LV2_Options_Option option{LV2_OPTIONS_INSTANCE, 0,
+                                        map.map(&map, LV2_UI__scaleFactor),
+                                        sizeof(float), map.map(&map, type), &scaleValue};
+        options = {option, LV2_Options_Option{LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+        extraFeatures = {{LV2_OPTIONS__options, options.data()}};
+        if (withMap)
+            extraFeatures.push_back({LV2_URID__map, &map.feature});
+        return instantiate(true, true);
+    }
+
+    std::string folder;
+    UridMap map;
+    float scaleValue = 0.0f;
+    std::vector<LV2_Options_Option> options;
+};
+
+TEST_F(Lv2UiScaleTest, HostsScaleFactorSizesTheEditorOverTheScreens)
+{
+    ASSERT_NE(instantiateWithScale(2.0f, LV2_ATOM__Float), nullptr);
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(window()->image().width, 1266);
+    EXPECT_EQ(window()->image().height, 582);
+    ASSERT_EQ(eventsOf(HostEvent::resize).size(), 1u);
+    EXPECT_EQ(eventsOf(HostEvent::resize)[0].port, 1266u);
+    EXPECT_EQ(eventsOf(HostEvent::resize)[0].value, 582.0f);
+    EXPECT_EQ(editor()->getScale().quarters(), 8);
+
+    // A press at the physical pixel of the High Band switch's upper half (panel 505, 120)
+    // reaches the switch: hit-testing speaks the same factor.
+    window()->postPaint(UiRect(0, 0, 1266, 582));
+    press(UiPoint(1010, 240), {});
+    ASSERT_FALSE(eventsOf(HostEvent::write).empty());
+    EXPECT_EQ(eventsOf(HostEvent::write).back().port, controlPortOf(kHighBand));
+    EXPECT_EQ(eventsOf(HostEvent::write).back().value, 1.0f);
+}
+
+// Options the UI cannot read as a factor leave it to the screen's 1.5.
+TEST_F(Lv2UiScaleTest, UnreadableOptionsFallBackToTheScreen)
+{
+    struct Case {
+        const char* what;
+        float factor;
+        const char* type;
+        bool withMap;
+    } cases[] = {
+        {"no urid:map to name the option", 2.0f, LV2_ATOM__Float, false},
+        {"an atom:Int, not an atom:Float", 2.0f, LV2_ATOM__Int, true},
+        {"a factor of 0", 0.0f, LV2_ATOM__Float, true},
+        {"a NaN", std::numeric_limits<float>::quiet_NaN(), LV2_ATOM__Float, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.events.clear();
+        ASSERT_NE(instantiateWithScale(c.factor, c.type, c.withMap), nullptr);
+        ASSERT_NE(window(), nullptr);
+        EXPECT_EQ(window()->image().width, 950);
+        EXPECT_EQ(window()->image().height, 437);
+        descriptor->cleanup(handle);
+        handle = nullptr;
+    }
 }
 
 } // namespace

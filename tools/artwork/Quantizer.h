@@ -7,7 +7,7 @@
 // the same colour at the same place gets the same index in every picture: the knob, lamp and
 // switch images sit on the panel without a seam. Everything is deterministic.
 
-#include "tools/artwork/RgbImage.h"
+#include "editor/artwork/RgbImage.h"
 
 #include <cstdint>
 #include <vector>

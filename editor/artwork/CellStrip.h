@@ -5,9 +5,9 @@
 // corner at 0, 0). At 1x each image is the place's size; at another scale it is the physical
 // pixels the place covers on the scaled panel (ui/UiScale.h), drawn at that resolution.
 
-#include "tools/artwork/CairoImage.h"
-#include "tools/artwork/PanelLayout.h"
-#include "tools/artwork/RgbImage.h"
+#include "editor/artwork/CairoImage.h"
+#include "editor/artwork/PanelLayout.h"
+#include "editor/artwork/RgbImage.h"
 #include "ui/UiScale.h"
 
 #include <cairo.h>

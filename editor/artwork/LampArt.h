@@ -3,8 +3,8 @@
 // The band lamp: a round red LED in a metal bezel, two images of 26 x 26 over the panel's
 // pixels at its place: dark first, then lit.
 
-#include "tools/artwork/PanelLayout.h"
-#include "tools/artwork/RgbImage.h"
+#include "editor/artwork/PanelLayout.h"
+#include "editor/artwork/RgbImage.h"
 #include "ui/UiScale.h"
 
 namespace tessivane {

@@ -1,11 +1,11 @@
-#include "tools/artwork/ArtworkAtScale.h"
+#include "editor/artwork/ArtworkAtScale.h"
 
-#include "tools/artwork/AboutArt.h"
-#include "tools/artwork/KnobArt.h"
-#include "tools/artwork/LampArt.h"
-#include "tools/artwork/PanelArt.h"
-#include "tools/artwork/PanelLayout.h"
-#include "tools/artwork/ToggleArt.h"
+#include "editor/artwork/AboutArt.h"
+#include "editor/artwork/KnobArt.h"
+#include "editor/artwork/LampArt.h"
+#include "editor/artwork/PanelArt.h"
+#include "editor/artwork/PanelLayout.h"
+#include "editor/artwork/ToggleArt.h"
 
 namespace tessivane {
 

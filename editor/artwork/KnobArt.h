@@ -3,8 +3,8 @@
 // The rotary knob: the panel carries its drop shadow and scale (they never move), the film
 // strip adds the knob itself, one frame per pointer position over the panel's own pixels.
 
-#include "tools/artwork/PanelLayout.h"
-#include "tools/artwork/RgbImage.h"
+#include "editor/artwork/PanelLayout.h"
+#include "editor/artwork/RgbImage.h"
 #include "ui/UiScale.h"
 
 #include <cairo.h>

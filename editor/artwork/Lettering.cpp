@@ -1,4 +1,4 @@
-#include "tools/artwork/Lettering.h"
+#include "editor/artwork/Lettering.h"
 
 #include <cmath>
 #include <string>

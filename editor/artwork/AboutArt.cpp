@@ -1,10 +1,10 @@
-#include "tools/artwork/AboutArt.h"
+#include "editor/artwork/AboutArt.h"
 
-#include "tools/artwork/Branding.h"
-#include "tools/artwork/CairoImage.h"
-#include "tools/artwork/Colors.h"
-#include "tools/artwork/Lettering.h"
-#include "tools/artwork/PanelLayout.h"
+#include "editor/artwork/Branding.h"
+#include "editor/artwork/CairoImage.h"
+#include "editor/artwork/Colors.h"
+#include "editor/artwork/Lettering.h"
+#include "editor/artwork/PanelLayout.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 // The artwork's colours. The screen colours are the graph views' own.
 
-#include "tools/artwork/Paint.h"
+#include "editor/artwork/Paint.h"
 
 namespace tessivane {
 

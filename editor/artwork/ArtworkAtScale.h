@@ -6,7 +6,7 @@
 // the editor shows it. Not quantised: a palette is a limit of the 1x files only.
 // [main-thread] (Cairo and fontconfig; allocates)
 
-#include "tools/artwork/RgbImage.h"
+#include "editor/artwork/RgbImage.h"
 #include "ui/UiScale.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
-#include "tools/artwork/KnobArt.h"
+#include "editor/artwork/KnobArt.h"
 
-#include "tools/artwork/CellStrip.h"
-#include "tools/artwork/Paint.h"
+#include "editor/artwork/CellStrip.h"
+#include "editor/artwork/Paint.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "tools/artwork/ToggleArt.h"
+#include "editor/artwork/ToggleArt.h"
 
-#include "tools/artwork/CellStrip.h"
-#include "tools/artwork/Paint.h"
+#include "editor/artwork/CellStrip.h"
+#include "editor/artwork/Paint.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "tools/artwork/Branding.h"
+#include "editor/artwork/Branding.h"
 
-#include "tools/artwork/Colors.h"
-#include "tools/artwork/Lettering.h"
-#include "tools/artwork/Paint.h"
+#include "editor/artwork/Colors.h"
+#include "editor/artwork/Lettering.h"
+#include "editor/artwork/Paint.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 // The band switch: a metal bat lever in a round bushing, two images over the panel's pixels at
 // its place: lever up (on) first, lever down (off) second.
 
-#include "tools/artwork/PanelLayout.h"
-#include "tools/artwork/RgbImage.h"
+#include "editor/artwork/PanelLayout.h"
+#include "editor/artwork/RgbImage.h"
 #include "ui/UiScale.h"
 
 namespace tessivane {

@@ -3,7 +3,7 @@
 // The product's and the maker's names and the maker's mark, shared by the panel and the
 // about picture.
 
-#include "tools/artwork/PanelLayout.h"
+#include "editor/artwork/PanelLayout.h"
 
 #include <cairo.h>
 

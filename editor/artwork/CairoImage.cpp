@@ -1,4 +1,4 @@
-#include "tools/artwork/CairoImage.h"
+#include "editor/artwork/CairoImage.h"
 
 #include <cstring>
 

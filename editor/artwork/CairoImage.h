@@ -3,7 +3,7 @@
 // A Cairo drawing context on an RgbImage: the image's pixels are copied into a Cairo RGB24
 // surface, drawn on, and read back with `image()`.
 
-#include "tools/artwork/RgbImage.h"
+#include "editor/artwork/RgbImage.h"
 
 #include <cairo.h>
 

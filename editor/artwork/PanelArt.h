@@ -4,7 +4,7 @@
 // with their grids and axis labels, the six group frames, knob scales and names, the value
 // read-out strips, the switch legends, the maker's wordmark and the product name.
 
-#include "tools/artwork/RgbImage.h"
+#include "editor/artwork/RgbImage.h"
 #include "ui/UiScale.h"
 
 namespace tessivane {

@@ -2,7 +2,7 @@
 
 // The about picture (248 x 53): the product's name, the maker and the version.
 
-#include "tools/artwork/RgbImage.h"
+#include "editor/artwork/RgbImage.h"
 #include "ui/UiScale.h"
 
 namespace tessivane {

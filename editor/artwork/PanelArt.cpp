@@ -1,11 +1,11 @@
-#include "tools/artwork/PanelArt.h"
+#include "editor/artwork/PanelArt.h"
 
-#include "tools/artwork/Branding.h"
-#include "tools/artwork/CairoImage.h"
-#include "tools/artwork/Colors.h"
-#include "tools/artwork/KnobArt.h"
-#include "tools/artwork/Lettering.h"
-#include "tools/artwork/PanelLayout.h"
+#include "editor/artwork/Branding.h"
+#include "editor/artwork/CairoImage.h"
+#include "editor/artwork/Colors.h"
+#include "editor/artwork/KnobArt.h"
+#include "editor/artwork/Lettering.h"
+#include "editor/artwork/PanelLayout.h"
 
 #include <algorithm>
 #include <array>
