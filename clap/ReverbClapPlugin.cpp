@@ -1,6 +1,7 @@
 #include "clap/ReverbClapPlugin.h"
 
 #include "clap/ClapParameters.h"
+#include "clap/EditorExtensions.h"
 #include "clap/OutputSamples.h"
 #include "core/ProgramBank.h"
 #include "core/ReverbCore.h"
@@ -78,14 +79,14 @@ bool pushEvent(const clap_output_events* out, const clap_event_header& event) no
     return out && out->try_push && out->try_push(out, &event);
 }
 
-void pushValue(const clap_output_events* out, clap_id id, double value) noexcept
+void pushValue(const clap_output_events* out, clap_id id, double value, std::uint32_t flags = 0) noexcept
 {
     clap_event_param_value e{};
     e.header.size = sizeof e;
     e.header.time = 0;
     e.header.space_id = CLAP_CORE_EVENT_SPACE_ID;
     e.header.type = CLAP_EVENT_PARAM_VALUE;
-    e.header.flags = 0;
+    e.header.flags = flags;
     e.param_id = id;
     e.cookie = nullptr;
     e.note_id = -1;
@@ -95,6 +96,8 @@ void pushValue(const clap_output_events* out, clap_id id, double value) noexcept
     e.value = value;
     pushEvent(out, e.header);
 }
+
+constexpr std::uint32_t kAllParameters = (std::uint32_t{1} << kNumParameters) - 1;
 
 std::uint32_t tailOf(const ReverbCore& core) noexcept
 {
@@ -115,12 +118,16 @@ ReverbClapPlugin::ReverbClapPlugin(const clap_plugin_descriptor* descriptor, con
         hostValues[static_cast<std::size_t>(i)].store(core->value(i), std::memory_order_relaxed);
 }
 
-ReverbClapPlugin::~ReverbClapPlugin() = default;
+ReverbClapPlugin::~ReverbClapPlugin()
+{
+    // A host that destroys the plug-in with its editor still there.
+    deleteEditor(editor);
+}
 
 bool ReverbClapPlugin::init() noexcept
 {
-    hostExtensions = HostExtensions::query(host);
-    threads.attach(host, hostExtensions.threadCheck, hostExtensions.log);
+    extensions = HostExtensions::query(host);
+    threads.attach(host, extensions.threadCheck, extensions.log);
     threads.main("init");
     return true;
 }
@@ -195,7 +202,7 @@ const void* ReverbClapPlugin::extension(const char* id) const noexcept
         return &kLatency;
     if (std::strcmp(id, CLAP_EXT_TAIL) == 0)
         return &kTail;
-    return nullptr;
+    return editorExtension(id);
 }
 
 // ---- Process ----------------------------------------------------------------------------------
@@ -224,6 +231,8 @@ clap_process_status ReverbClapPlugin::process(const clap_process* block) noexcep
 
     // Before anything is written: the input and output may be the same arrays.
     const bool quietInput = isSilent(input.data32[0], frames) && isSilent(input.data32[1], frames);
+
+    sendEdits(block->out_events);
 
     // The block in pieces between the events' times; each event is applied before its frame.
     const clap_input_events* events = block->in_events;
@@ -265,8 +274,8 @@ void ReverbClapPlugin::reportTail() noexcept
     if (now == reportedTail)
         return;
     reportedTail = now;
-    if (hostExtensions.tail && hostExtensions.tail->changed)
-        hostExtensions.tail->changed(host);
+    if (extensions.tail && extensions.tail->changed)
+        extensions.tail->changed(host);
 }
 
 void ReverbClapPlugin::applyEvent(const clap_event_header* event, const clap_output_events* out) noexcept
@@ -287,6 +296,7 @@ void ReverbClapPlugin::setFromHost(clap_id id, double value, const clap_output_e
         const double v = std::clamp(value, 0.0, 1.0);
         hostValues[id].store(v, std::memory_order_relaxed);
         core->setValue(static_cast<int>(id), static_cast<float>(v));
+        markChanged(std::uint32_t{1} << id);
         return;
     }
     if (id != kProgramParamId)
@@ -309,9 +319,70 @@ void ReverbClapPlugin::flush(const clap_input_events* in, const clap_output_even
         threads.audio("params.flush");
     else
         threads.main("params.flush");
+    sendEdits(out);
     const std::uint32_t count = in && in->size && in->get ? in->size(in) : 0;
     for (std::uint32_t i = 0; i < count; ++i)
         applyEvent(in->get(in, i), out);
+}
+
+// ---- The editor's edits -----------------------------------------------------------------------
+
+void ReverbClapPlugin::storeEdit(int index, float normalised) noexcept
+{
+    if (!isParameterIndex(index))
+        return;
+    hostValues[static_cast<std::size_t>(index)].store(normalised, std::memory_order_relaxed);
+    core->setValue(index, normalised);
+}
+
+void ReverbClapPlugin::queueEdit(GestureQueue::Kind kind, int index, double value) noexcept
+{
+    if (!isParameterIndex(index))
+        return;
+    bool& open = gestureQueued[static_cast<std::size_t>(index)];
+    bool queued = false;
+    switch (kind) {
+    case GestureQueue::Kind::begin:
+        if (!open)
+            queued = open = edits.push({kind, static_cast<clap_id>(index), 0.0});
+        break;
+    case GestureQueue::Kind::value:
+        // Dropped when the queue is full: the core has it, the host hears the next.
+        queued = edits.push({kind, static_cast<clap_id>(index), value});
+        break;
+    case GestureQueue::Kind::end:
+        // Only the end of a gesture whose begin went in.
+        if (open) {
+            queued = edits.push({kind, static_cast<clap_id>(index), 0.0});
+            open = false;
+        }
+        break;
+    }
+    // The host sends the edits on with its next process or flush; one that is not processing
+    // (or whose plug-in sleeps) is asked for a flush. Qtractor 0.9.31 ignores the request and
+    // processes only while its transport plays: its copy of the value catches up then, and it
+    // reads get_value when it saves. A rescan of the values would tell it at once, but after
+    // one its transport no longer starts.
+    if (queued && extensions.params && extensions.params->request_flush)
+        extensions.params->request_flush(host);
+}
+
+void ReverbClapPlugin::sendEdits(const clap_output_events* out) noexcept
+{
+    edits.drain([out](const GestureQueue::Item& item) {
+        if (item.kind == GestureQueue::Kind::value) {
+            pushValue(out, item.id, item.value, CLAP_EVENT_IS_LIVE);
+            return;
+        }
+        clap_event_param_gesture e{};
+        e.header.size = sizeof e;
+        e.header.time = 0;
+        e.header.space_id = CLAP_CORE_EVENT_SPACE_ID;
+        e.header.type = item.kind == GestureQueue::Kind::begin ? CLAP_EVENT_PARAM_GESTURE_BEGIN : CLAP_EVENT_PARAM_GESTURE_END;
+        e.header.flags = CLAP_EVENT_IS_LIVE;
+        e.param_id = item.id;
+        pushEvent(out, e.header);
+    });
 }
 
 // ---- Programs ---------------------------------------------------------------------------------
@@ -321,11 +392,12 @@ void ReverbClapPlugin::selectProgram(int program, const clap_output_events* out)
     core->selectProgram(program);
     for (int i = 0; i < kNumParameters; ++i)
         hostValues[static_cast<std::size_t>(i)].store(core->value(i), std::memory_order_relaxed);
+    markChanged(kAllParameters);
     if (out) {
         for (const int i : kProgramOrder)
             pushValue(out, static_cast<clap_id>(i), core->value(i));
-    } else if (hostExtensions.params && hostExtensions.params->rescan) {
-        hostExtensions.params->rescan(host, CLAP_PARAM_RESCAN_VALUES);
+    } else if (extensions.params && extensions.params->rescan) {
+        extensions.params->rescan(host, CLAP_PARAM_RESCAN_VALUES);
     }
 }
 
@@ -461,6 +533,7 @@ bool ReverbClapPlugin::loadState(const clap_istream* stream) noexcept
         hostValues[static_cast<std::size_t>(i)].store(v, std::memory_order_relaxed);
         core->setValue(i, static_cast<float>(v));
     }
+    markChanged(kAllParameters);
     return true;
 }
 

@@ -13,6 +13,7 @@
 // process, start/stop_processing and reset [audio]; flush [audio] while active, else [main];
 // get_extension and the tail [thread-safe].
 
+#include "clap/GestureQueue.h"
 #include "clap/HostExtensions.h"
 #include "clap/ThreadCheck.h"
 #include "clap/abi/ClapPlugin.h"
@@ -28,6 +29,8 @@ namespace tessivane {
 class ReverbCore;
 
 namespace clap {
+
+class ClapEditor;
 
 class ReverbClapPlugin {
 public:
@@ -68,6 +71,23 @@ public:
     bool saveState(const clap_ostream* stream) const noexcept;                 // [main-thread]
     bool loadState(const clap_istream* stream) noexcept;                       // [main-thread]
 
+    // ---- The editor's side [main-thread] --------------------------------------------------
+    const clap_host* clapHost() const noexcept { return host; }
+    const HostExtensions& hostExtensions() const noexcept { return extensions; }
+    const ThreadCheck& threadCheck() const noexcept { return threads; }
+    /// The editor the host created through the gui extension, if any; the instance deletes one
+    /// the host left.
+    ClapEditor* guiEditor() const noexcept { return editor; }
+    void setGuiEditor(ClapEditor* e) noexcept { editor = e; }
+    /// A user's edit: the value goes to the core at once (the editor shows it), then the host
+    /// hears of it through queueEdit, in the next process or flush.
+    void storeEdit(int index, float normalised) noexcept;
+    void queueEdit(GestureQueue::Kind kind, int index, double value) noexcept;
+    /// Bit i: parameter i changed since the last call, by the host, a program or a state.
+    std::uint32_t takeChangesForEditor() noexcept { return changedForEditor.exchange(0, std::memory_order_acquire); }
+    /// Selects a program set in process, if one waits.
+    void applyPendingProgram() noexcept;
+
     ReverbCore& reverb() noexcept { return *core; }
 
 private:
@@ -76,14 +96,16 @@ private:
     // [main-thread] The program and its values; the host hears of every value through `out`
     // when given, else through a rescan of the values.
     void selectProgram(int program, const clap_output_events* out) noexcept;
-    void applyPendingProgram() noexcept;
+    // [audio-thread] while active, else [main-thread]: the editor's edits out as events.
+    void sendEdits(const clap_output_events* out) noexcept;
+    void markChanged(std::uint32_t bits) noexcept { changedForEditor.fetch_or(bits, std::memory_order_release); }
     void runFrames(const clap_process& block, std::uint32_t from, std::uint32_t to) noexcept;
     void reportTail() noexcept;
     int currentProgram() const noexcept;
 
     clap_plugin plugin;
     const clap_host* host;
-    HostExtensions hostExtensions;
+    HostExtensions extensions;
     ThreadCheck threads;
     std::unique_ptr<ReverbCore> core;
 
@@ -93,6 +115,13 @@ private:
     std::array<std::atomic<double>, kNumParameters> hostValues;
     // A program set in process, waiting for the main thread; -1 for none.
     std::atomic<int> pendingProgram{-1};
+
+    ClapEditor* editor = nullptr;
+    GestureQueue edits;
+    // [main-thread] Gestures whose begin went into the queue and whose end has not.
+    std::array<bool, kNumParameters> gestureQueued{};
+    // Parameters the editor has yet to show: set by whoever changed them, taken on main.
+    std::atomic<std::uint32_t> changedForEditor{0};
 
     std::atomic<bool> active{false};
     std::atomic<bool> processing{false};

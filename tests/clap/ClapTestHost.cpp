@@ -174,6 +174,46 @@ TestHost::TestHost(HostOptions o) : options(o), mainThread(std::this_thread::get
     log.log = [](const clap_host* h, clap_log_severity severity, const char* message) {
         of(h).record(HostCallKind::log, static_cast<std::uint32_t>(severity), message ? message : "(null)");
     };
+    timerSupport.register_timer = [](const clap_host* h, uint32_t period, clap_id* id) {
+        TestHost& self = of(h);
+        self.record(HostCallKind::timerRegister, period);
+        if (!id)
+            return false;
+        const std::lock_guard<std::mutex> guard(self.recordLock);
+        *id = self.nextTimer++;
+        self.activeTimers.emplace_back(*id, period);
+        return true;
+    };
+    timerSupport.unregister_timer = [](const clap_host* h, clap_id id) {
+        TestHost& self = of(h);
+        self.record(HostCallKind::timerUnregister, id);
+        const std::lock_guard<std::mutex> guard(self.recordLock);
+        const auto at = std::find_if(self.activeTimers.begin(), self.activeTimers.end(), [id](const auto& t) { return t.first == id; });
+        if (at == self.activeTimers.end())
+            return false;
+        self.activeTimers.erase(at);
+        return true;
+    };
+    gui.resize_hints_changed = [](const clap_host* h) { of(h).record(HostCallKind::guiResizeHintsChanged); };
+    gui.request_resize = [](const clap_host* h, uint32_t w, uint32_t) {
+        of(h).record(HostCallKind::guiRequestResize, w);
+        return false;
+    };
+    gui.request_show = [](const clap_host* h) {
+        of(h).record(HostCallKind::guiRequestShow);
+        return false;
+    };
+    gui.request_hide = [](const clap_host* h) {
+        of(h).record(HostCallKind::guiRequestHide);
+        return false;
+    };
+    gui.closed = [](const clap_host* h, bool destroyed) { of(h).record(HostCallKind::guiClosed, destroyed ? 1u : 0u); };
+}
+
+std::vector<std::pair<clap_id, std::uint32_t>> TestHost::timers() const
+{
+    const std::lock_guard<std::mutex> guard(recordLock);
+    return activeTimers;
 }
 
 TestHost::~TestHost() = default;
@@ -211,6 +251,10 @@ const void* TestHost::extension(const char* id)
         return &threadCheck;
     if (name == CLAP_EXT_LOG)
         return &log;
+    if (name == CLAP_EXT_TIMER_SUPPORT && options.timerSupport)
+        return &timerSupport;
+    if (name == CLAP_EXT_GUI)
+        return &gui;
     return nullptr;
 }
 
@@ -367,10 +411,21 @@ OutputEvents::OutputEvents()
 
 // ---- PluginInstance ---------------------------------------------------------------------------
 
-PluginInstance::PluginInstance(const ClapModule& module, TestHost& host, const char* id) : module_(module), host_(host)
+PluginInstance::PluginInstance(const ClapModule& module, TestHost& host, const char* id) : host_(host)
 {
-    if (const clap_plugin_factory* f = module_.factory())
+    if (const clap_plugin_factory* f = module.factory())
         plugin_ = f->create_plugin(f, host_.clapHost(), id);
+}
+
+PluginInstance::PluginInstance(const clap_plugin_factory& factory, TestHost& host, const char* id) : host_(host)
+{
+    plugin_ = factory.create_plugin(&factory, host_.clapHost(), id);
+}
+
+void PluginInstance::tickTimers()
+{
+    for (const auto& [id, period] : host_.timers())
+        timerSupport()->on_timer(plugin_, id);
 }
 
 PluginInstance::~PluginInstance()

@@ -126,6 +126,8 @@ struct HostCallRecord {
 struct HostOptions {
     /// False: a scanning host, whose get_extension answers NULL for everything.
     bool extensions = true;
+    /// False: a host without timer-support (the plug-in's gui then has nothing to run on).
+    bool timerSupport = true;
 };
 
 class TestHost {
@@ -149,6 +151,8 @@ public:
     void setActivating(bool on) noexcept { activating.store(on, std::memory_order_relaxed); }
     /// True once after each request_callback.
     bool takeCallbackRequest() noexcept { return callbackRequested.exchange(false); }
+    /// The timers the plug-in holds registered: id and period in ms.
+    std::vector<std::pair<clap_id, std::uint32_t>> timers() const;
 
 private:
     static TestHost& of(const clap_host* h) noexcept { return *static_cast<TestHost*>(h->host_data); }
@@ -172,6 +176,10 @@ private:
     clap_host_audio_ports audioPorts;
     clap_host_thread_check threadCheck;
     clap_host_log log;
+    clap_host_timer_support timerSupport;
+    clap_host_gui gui;
+    std::vector<std::pair<clap_id, std::uint32_t>> activeTimers;  // under recordLock
+    clap_id nextTimer = 100;
 };
 
 // ---- Streams ----------------------------------------------------------------------------------
@@ -267,6 +275,8 @@ class PluginInstance {
 public:
     /// create_plugin with `id`; created() tells whether the factory made one. init() is separate.
     PluginInstance(const ClapModule& module, TestHost& host, const char* id = kTessivaneId);
+    /// The same from a factory linked into the test program.
+    PluginInstance(const clap_plugin_factory& factory, TestHost& host, const char* id = kTessivaneId);
     ~PluginInstance();  // stop_processing, deactivate, destroy as needed
     PluginInstance(const PluginInstance&) = delete;
     PluginInstance& operator=(const PluginInstance&) = delete;
@@ -286,6 +296,13 @@ public:
     const clap_plugin_state* state() const { return extension<clap_plugin_state>(CLAP_EXT_STATE); }
     const clap_plugin_tail* tail() const { return extension<clap_plugin_tail>(CLAP_EXT_TAIL); }
     const clap_plugin_latency* latency() const { return extension<clap_plugin_latency>(CLAP_EXT_LATENCY); }
+    const clap_plugin_gui* gui() const { return extension<clap_plugin_gui>(CLAP_EXT_GUI); }
+    const clap_plugin_timer_support* timerSupport() const
+    {
+        return extension<clap_plugin_timer_support>(CLAP_EXT_TIMER_SUPPORT);
+    }
+    /// on_timer for every timer the plug-in holds.
+    void tickTimers();
 
     bool activate(double rate, std::uint32_t minFrames, std::uint32_t maxFrames);
     void deactivate();
@@ -317,7 +334,6 @@ public:
                   bool inPlace = false, std::vector<clap_process_status>* statuses = nullptr);
 
 private:
-    const ClapModule& module_;
     TestHost& host_;
     const clap_plugin* plugin_ = nullptr;
     bool initialised = false;
