@@ -3,6 +3,8 @@
 #include "core/ParameterModel.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -13,6 +15,18 @@ namespace {
 // Tail: predelay plus this many decay times.
 constexpr double kTailDecayTimes = 1.4;
 constexpr double kSecondsPerMs = static_cast<double>(0.001f);
+
+// Subnormal samples become zero: hosts flag them and they cost time in every plug-in after us.
+// The engine's own state never holds them; they come from a subnormal input on the dry path or
+// from a host's own values in the accumulating form. Bit tests, so the loop vectorises.
+void flushSubnormals(float* samples, std::int32_t frames) noexcept
+{
+    for (std::int32_t i = 0; i < frames; ++i) {
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(samples[i]);
+        const bool subnormal = (bits & 0x7f800000u) == 0 && (bits & 0x007fffffu) != 0;
+        samples[i] = subnormal ? 0.0f : samples[i];
+    }
+}
 
 } // namespace
 
@@ -61,6 +75,8 @@ void ReverbCore::process(const float* inL, const float* inR, float* outL, float*
                          bool accumulate) noexcept
 {
     settings.process(values, inL, inR, outL, outR, frames, accumulate);
+    flushSubnormals(outL, frames);
+    flushSubnormals(outR, frames);
 }
 
 std::int32_t ReverbCore::tailFrames() const noexcept

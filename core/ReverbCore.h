@@ -69,7 +69,7 @@ public:
     // ---- Audio ---------------------------------------------------------------------------
     /// Left and right input and output; input and output may be the same arrays. `accumulate`
     /// adds the result to the outputs, else it replaces them. A frame count of 0 or less does
-    /// nothing. [audio-thread]
+    /// nothing. No output sample is subnormal: those become zero. [audio-thread]
     void process(const float* inL, const float* inR, float* outL, float* outR, std::int32_t frames,
                  bool accumulate) noexcept;
 
