@@ -1,5 +1,7 @@
 #include "clap/ClapEditor.h"
 
+#include "clap/abi/ClapPosixFdSupport.h"
+
 #include "clap/EditorExtensions.h"
 #include "clap/GestureQueue.h"
 #include "clap/ReverbClapPlugin.h"
@@ -179,6 +181,16 @@ void timerOnTimer(const clap_plugin* p, clap_id timer)
 
 constexpr clap_plugin_timer_support kTimerSupport{timerOnTimer};
 
+void fdOnFd(const clap_plugin* p, int fd, clap_posix_fd_flags /*flags*/)
+{
+    ReverbClapPlugin& plugin = pluginOf(p);
+    plugin.threadCheck().main("posix_fd_support.on_fd");
+    if (ClapEditor* e = plugin.guiEditor())
+        e->onFd(fd);
+}
+
+constexpr clap_plugin_posix_fd_support kPosixFdSupport{fdOnFd};
+
 } // namespace
 
 const void* editorExtension(const char* id) noexcept
@@ -189,6 +201,8 @@ const void* editorExtension(const char* id) noexcept
         return &kGui;
     if (std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0)
         return &kTimerSupport;
+    if (std::strcmp(id, CLAP_EXT_POSIX_FD_SUPPORT) == 0)
+        return &kPosixFdSupport;
     return nullptr;
 }
 
@@ -262,11 +276,14 @@ bool ClapEditor::open()
     // What changed before the window was there is shown by the open itself.
     plugin.takeChangesForEditor();
     startTimer();
+    watchEvents();
     return true;
 }
 
 void ClapEditor::close()
 {
+    // Before the window goes: its connection's descriptor may be reused at once.
+    unwatchEvents();
     stopTimer();
     if (editor->isOpen())
         editor->close();
@@ -292,6 +309,33 @@ void ClapEditor::stopTimer()
     timer = CLAP_INVALID_ID;
 }
 
+void ClapEditor::watchEvents()
+{
+    const clap_host_posix_fd_support* fds = plugin.hostExtensions().posixFdSupport;
+    UiFrame* frame = editor->getFrame();
+    if (watchedFd >= 0 || !fds || !fds->register_fd || !frame || !frame->getWindow())
+        return;
+    const int fd = frame->getWindow()->eventDescriptor();
+    if (fd >= 0 && fds->register_fd(plugin.clapHost(), fd, CLAP_POSIX_FD_READ))
+        watchedFd = fd;
+}
+
+void ClapEditor::unwatchEvents()
+{
+    const clap_host_posix_fd_support* fds = plugin.hostExtensions().posixFdSupport;
+    if (watchedFd < 0)
+        return;
+    if (fds && fds->unregister_fd)
+        fds->unregister_fd(plugin.clapHost(), watchedFd);
+    watchedFd = -1;
+}
+
+void ClapEditor::onFd(int fd)
+{
+    if (fd == watchedFd && isOpen())
+        service();
+}
+
 void ClapEditor::showChanges()
 {
     std::uint32_t changed = plugin.takeChangesForEditor();
@@ -307,8 +351,12 @@ void ClapEditor::onTimer(clap_id id)
     // The host may never answer request_callback (Qtractor 0.9.31): a program set in process
     // is selected here too.
     plugin.applyPendingProgram();
-    if (!isOpen())
-        return;
+    if (isOpen())
+        service();
+}
+
+void ClapEditor::service()
+{
     showChanges();
     editor->idle();
     // The host destroyed its window under ours: nothing is left to show.

@@ -6,7 +6,9 @@
 // are physical pixels: the panel at the editor's factor, which set_scale gives when the host
 // names one (else the user's setting or the screen's; Qtractor 0.9.31 never calls it). The
 // host's timer (timer-support) drives it: each tick reads the window's events, takes the values
-// that changed elsewhere (host automation, a program, a state) and redraws. Knobs follow the
+// that changed elsewhere (host automation, a program, a state) and redraws; where the host also
+// watches descriptors (posix-fd-support), the X connection's socket is registered once per open
+// and its readiness does the same at once. Knobs follow the
 // mouse linearly (the knob mode of this module's editors; a VST 2 host's mode lives in the other
 // module and never reaches here).
 //
@@ -48,6 +50,8 @@ public:
     bool hide();
     /// A tick of the host's timer.
     void onTimer(clap_id timer);
+    /// The host saw `fd` ready.
+    void onFd(int fd);
     bool isOpen() const noexcept;
     ReverbEditor& view() noexcept { return *editor; }
 
@@ -64,12 +68,16 @@ private:
     void close();
     void startTimer();
     void stopTimer();
+    void watchEvents();
+    void unwatchEvents();
+    void service();
     void showChanges();
 
     ReverbClapPlugin& plugin;
     std::unique_ptr<ReverbEditor> editor;
     unsigned long parentWindow = 0;
     clap_id timer = CLAP_INVALID_ID;
+    int watchedFd = -1;  // registered with the host's posix-fd-support, or -1
 };
 
 } // namespace tessivane::clap

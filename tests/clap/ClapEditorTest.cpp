@@ -315,6 +315,47 @@ TEST_F(ClapGui, ChangesFromTheHostMoveTheControlsWithoutAnEcho)
     EXPECT_EQ(host->count(HostCallKind::paramsRequestFlush), 0u);
 }
 
+// A host that watches descriptors gets the window's event descriptor once per open, and its
+// readiness shows the window's events at once, with no timer tick; closing gives it back before
+// the window goes.
+TEST_F(ClapGui, AHostWatchingDescriptorsDrivesTheEditorFromItsSocket)
+{
+    plugin.reset();
+    host = std::make_unique<TestHost>(HostOptions{true, true, true});
+    plugin = std::make_unique<PluginInstance>(tessivane::clap::pluginFactory(), *host);
+    ASSERT_TRUE(plugin->init());
+    gui = plugin->gui();
+    ASSERT_NE(plugin->posixFdSupport(), nullptr);
+    constexpr int kSocket = 57;
+    platform.setWindowDescriptor(kSocket);
+    openAsQtractorDoes();
+    ASSERT_EQ(host->descriptors().size(), 1u);
+    EXPECT_EQ(host->descriptors()[0].first, kSocket);
+    EXPECT_EQ(host->descriptors()[0].second, static_cast<std::uint32_t>(CLAP_POSIX_FD_READ));
+
+    // A press on the Mix knob, seen through the descriptor alone.
+    UiControl* mix = knobAt(kMixKnob);
+    ASSERT_NE(mix, nullptr);
+    const std::string before = readoutAbove(kMixKnob);
+    const UiPoint centre{kMixKnob.h + 19, kMixKnob.v + 19};
+    window->postButtonDown(1, centre, kLeftButton);
+    for (int step = 4; step <= 40; step += 4) {
+        window->postMotion(UiPoint{centre.h, centre.v - step}, kLeftButton);
+        plugin->posixFdSupport()->on_fd(plugin->plugin(), kSocket, CLAP_POSIX_FD_READ);
+    }
+    window->postButtonUp(1, UiPoint{centre.h, centre.v - 40}, 0);
+    plugin->posixFdSupport()->on_fd(plugin->plugin(), kSocket, CLAP_POSIX_FD_READ);
+    EXPECT_NE(readoutAbove(kMixKnob), before);
+
+    // Another descriptor is not ours: nothing happens.
+    plugin->posixFdSupport()->on_fd(plugin->plugin(), kSocket + 1, CLAP_POSIX_FD_READ);
+    EXPECT_TRUE(gui->hide(plugin->plugin()));
+    EXPECT_TRUE(host->descriptors().empty());
+    EXPECT_EQ(host->count(HostCallKind::fdRegister), 1u);
+    EXPECT_EQ(host->count(HostCallKind::fdUnregister), 1u);
+    platform.setWindowDescriptor(-1);
+}
+
 TEST_F(ClapGui, AnEditorLeftOpenGoesWithThePlugin)
 {
     openAsQtractorDoes();

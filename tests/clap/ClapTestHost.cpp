@@ -194,6 +194,30 @@ TestHost::TestHost(HostOptions o) : options(o), mainThread(std::this_thread::get
         self.activeTimers.erase(at);
         return true;
     };
+    fdSupport.register_fd = [](const clap_host* h, int fd, clap_posix_fd_flags flags) {
+        TestHost& self = of(h);
+        self.record(HostCallKind::fdRegister, flags);
+        const std::lock_guard<std::mutex> guard(self.recordLock);
+        for (const auto& [known, f] : self.activeFds)
+            if (known == fd)
+                return false;
+        self.activeFds.emplace_back(fd, flags);
+        return true;
+    };
+    fdSupport.modify_fd = [](const clap_host* h, int, clap_posix_fd_flags flags) {
+        of(h).record(HostCallKind::fdModify, flags);
+        return false;
+    };
+    fdSupport.unregister_fd = [](const clap_host* h, int fd) {
+        TestHost& self = of(h);
+        self.record(HostCallKind::fdUnregister, static_cast<std::uint32_t>(fd));
+        const std::lock_guard<std::mutex> guard(self.recordLock);
+        const auto at = std::find_if(self.activeFds.begin(), self.activeFds.end(), [fd](const auto& d) { return d.first == fd; });
+        if (at == self.activeFds.end())
+            return false;
+        self.activeFds.erase(at);
+        return true;
+    };
     gui.resize_hints_changed = [](const clap_host* h) { of(h).record(HostCallKind::guiResizeHintsChanged); };
     gui.request_resize = [](const clap_host* h, uint32_t w, uint32_t) {
         of(h).record(HostCallKind::guiRequestResize, w);
@@ -208,6 +232,12 @@ TestHost::TestHost(HostOptions o) : options(o), mainThread(std::this_thread::get
         return false;
     };
     gui.closed = [](const clap_host* h, bool destroyed) { of(h).record(HostCallKind::guiClosed, destroyed ? 1u : 0u); };
+}
+
+std::vector<std::pair<int, std::uint32_t>> TestHost::descriptors() const
+{
+    const std::lock_guard<std::mutex> guard(recordLock);
+    return activeFds;
 }
 
 std::vector<std::pair<clap_id, std::uint32_t>> TestHost::timers() const
@@ -253,6 +283,8 @@ const void* TestHost::extension(const char* id)
         return &log;
     if (name == CLAP_EXT_TIMER_SUPPORT && options.timerSupport)
         return &timerSupport;
+    if (name == CLAP_EXT_POSIX_FD_SUPPORT && options.posixFdSupport)
+        return &fdSupport;
     if (name == CLAP_EXT_GUI)
         return &gui;
     return nullptr;

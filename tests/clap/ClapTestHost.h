@@ -128,6 +128,8 @@ struct HostOptions {
     bool extensions = true;
     /// False: a host without timer-support (the plug-in's gui then has nothing to run on).
     bool timerSupport = true;
+    /// True: the host also watches descriptors (posix-fd-support).
+    bool posixFdSupport = false;
 };
 
 class TestHost {
@@ -153,6 +155,8 @@ public:
     bool takeCallbackRequest() noexcept { return callbackRequested.exchange(false); }
     /// The timers the plug-in holds registered: id and period in ms.
     std::vector<std::pair<clap_id, std::uint32_t>> timers() const;
+    /// The descriptors the plug-in holds registered, with their flags.
+    std::vector<std::pair<int, std::uint32_t>> descriptors() const;
 
 private:
     static TestHost& of(const clap_host* h) noexcept { return *static_cast<TestHost*>(h->host_data); }
@@ -177,6 +181,8 @@ private:
     clap_host_thread_check threadCheck;
     clap_host_log log;
     clap_host_timer_support timerSupport;
+    clap_host_posix_fd_support fdSupport;
+    std::vector<std::pair<int, std::uint32_t>> activeFds;  // under recordLock
     clap_host_gui gui;
     std::vector<std::pair<clap_id, std::uint32_t>> activeTimers;  // under recordLock
     clap_id nextTimer = 100;
@@ -303,6 +309,10 @@ public:
     }
     /// on_timer for every timer the plug-in holds.
     void tickTimers();
+    const clap_plugin_posix_fd_support* posixFdSupport() const
+    {
+        return extension<clap_plugin_posix_fd_support>(CLAP_EXT_POSIX_FD_SUPPORT);
+    }
 
     bool activate(double rate, std::uint32_t minFrames, std::uint32_t maxFrames);
     void deactivate();

@@ -106,6 +106,9 @@ public:
     virtual bool isAlive() const noexcept = 0;
     // The X11 window id, or the headless window's own address.
     virtual void* nativeHandle() const noexcept = 0;
+    // A descriptor that becomes readable when events wait for pumpEvents (the X connection's
+    // socket), for hosts that watch descriptors in their main loop; -1 where there is none.
+    virtual int eventDescriptor() const noexcept { return -1; }
 };
 
 // A one-line text placement request (see UiCanvas::drawText).

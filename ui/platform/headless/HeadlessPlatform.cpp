@@ -204,6 +204,7 @@ UiPlatformWindow* HeadlessPlatform::createWindow(void* parent, int width, int he
     if (failCreate || !parent || width <= 0 || height <= 0)
         return nullptr;
     auto* w = new HeadlessWindow(*this, parent, width, height, listener);
+    w->setEventDescriptor(windowDescriptor);
     windows.push_back(w);
     return w;
 }

@@ -33,6 +33,9 @@ public:
     bool setDropTarget(bool enabled) override;
     bool isAlive() const noexcept override { return alive; }
     void* nativeHandle() const noexcept override { return const_cast<HeadlessWindow*>(this); }
+    int eventDescriptor() const noexcept override { return descriptor; }
+    // What eventDescriptor answers (none until a test sets one).
+    void setEventDescriptor(int fd) noexcept { descriptor = fd; }
 
     // What a test posts; pumpEvents hands it on in this order. When a press, release or motion
     // is handed on, the pointer moves there with its modifiers (as a real one would be).
@@ -62,6 +65,7 @@ public:
     UiRect takePresented() noexcept;
 
 private:
+    int descriptor = -1;
     struct Event {
         enum class Type { Paint, Button, ButtonUp, Motion, Wheel, Unmap, Destroy, Drop };
         Type type = Type::Paint;
@@ -137,6 +141,8 @@ public:
     // Windows
     // Makes the next createWindow calls fail (nullptr).
     void setFailCreate(bool fail) noexcept { failCreate = fail; }
+    // The event descriptor the next windows answer (-1: none, the default).
+    void setWindowDescriptor(int fd) noexcept { windowDescriptor = fd; }
     int windowCount() const noexcept { return static_cast<int>(windows.size()); }
     HeadlessWindow* window(int index) const noexcept;
     // The most recently made window still open, or nullptr.
@@ -172,6 +178,7 @@ private:
     int pointerReadings = 0;
     bool pressPending = false;
     UiPointerState pressState;
+    int windowDescriptor = -1;
     bool failCreate = false;
     std::vector<HeadlessWindow*> windows;
 };

@@ -326,4 +326,9 @@ void X11Window::handle(XEvent& event)
     }
 }
 
+int X11Window::eventDescriptor() const noexcept
+{
+    return connection ? ConnectionNumber(dpy()) : -1;
+}
+
 } // namespace tessivane

@@ -42,6 +42,7 @@ public:
     {
         return reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
     }
+    int eventDescriptor() const noexcept override;
 
     // What the pointer holds now; during a press's dispatch, the press itself.
     UiPointerState pointerState();
