@@ -46,6 +46,8 @@ const char* const usage =
     "  --instances N       N instances of each contender, processed in turn (default 1)\n"
     "  --cpu N             pin the run to CPU N\n"
     "  --tessivane PATH    (default ../vst/tessivane.so beside this program)\n"
+    "  --baseline PATH     another build of tessivane.so, its contenders named \"Baseline ...\",\n"
+    "                      to compare two builds in one run\n"
     "  --plate PATH        (default /usr/lib/lxvst/DragonflyPlateReverb-vst.so)\n"
     "  --hall PATH         (default /usr/lib/lxvst/DragonflyHallReverb-vst.so)\n"
     "  --callgrind NAME    process only NAME (plate, hall, program:N, heaviest) at the first\n"
@@ -64,6 +66,7 @@ struct Options {
     int instances = 1;
     int cpu = -1;
     std::string tessivane;
+    std::string baseline;
     std::string plate = "/usr/lib/lxvst/DragonflyPlateReverb-vst.so";
     std::string hall = "/usr/lib/lxvst/DragonflyHallReverb-vst.so";
     std::string callgrind;
@@ -131,6 +134,8 @@ Options parseOptions(int argc, char** argv)
             o.cpu = std::atoi(value().c_str());
         else if (a == "--tessivane")
             o.tessivane = value();
+        else if (a == "--baseline")
+            o.baseline = value();
         else if (a == "--plate")
             o.plate = value();
         else if (a == "--hall")
@@ -389,22 +394,35 @@ void runTiming(const Options& o, const std::vector<Contender>& contenders)
             auto versus = [&](std::size_t c, std::optional<std::size_t> peer) {
                 return peer ? formatted(ratio(compared[c], compared[*peer])) : std::string("-");
             };
+            // The same setting of the baseline build, for a contender of the build under test.
+            auto baselineOf = [&](std::size_t c) -> std::optional<std::size_t> {
+                for (std::size_t b = 0; b < contenders.size(); ++b)
+                    if (contenders[b].library != contenders[c].library && !contenders[b].peer && !contenders[c].peer
+                        && contenders[b].program == contenders[c].program
+                        && contenders[b].heaviest == contenders[c].heaviest && contenders[c].name.rfind("Tessivane", 0) == 0)
+                        return b;
+                return std::nullopt;
+            };
+            const bool baselined = contenders.size() > 2 && baselineOf(2).has_value();
+            const char* const baseHeader = baselined ? "vs base" : "";
             if (many)
-                std::printf("  %-32s %12s %12s %8s %10s %10s\n", "contender", "alone x", "each of N x", "cost",
-                            "vs Plate", "vs Hall");
+                std::printf("  %-32s %12s %12s %8s %10s %10s %8s\n", "contender", "alone x", "each of N x", "cost",
+                            "vs Plate", "vs Hall", baseHeader);
             else
-                std::printf("  %-32s %14s %10s %10s\n", "contender", "real-time x", "vs Plate", "vs Hall");
+                std::printf("  %-32s %14s %10s %10s %8s\n", "contender", "real-time x", "vs Plate", "vs Hall", baseHeader);
             for (std::size_t c = 0; c < contenders.size(); ++c) {
                 const bool peer = contenders[c].peer;
                 const std::string vsPlate = peer ? "" : versus(c, plate);
                 const std::string vsHall = peer ? "" : versus(c, hall);
+                const std::optional<std::size_t> base = baselineOf(c);
+                const std::string vsBase = base ? versus(c, base) : "";
                 if (many)
-                    std::printf("  %-32s %12.1f %12.1f %8.2f %10s %10s\n", contenders[c].name.c_str(), median(factor[c]),
-                                median(groupFactor[c]), ratio(factor[c], groupFactor[c]), vsPlate.c_str(),
-                                vsHall.c_str());
+                    std::printf("  %-32s %12.1f %12.1f %8.2f %10s %10s %8s\n", contenders[c].name.c_str(),
+                                median(factor[c]), median(groupFactor[c]), ratio(factor[c], groupFactor[c]),
+                                vsPlate.c_str(), vsHall.c_str(), vsBase.c_str());
                 else
-                    std::printf("  %-32s %14.1f %10s %10s\n", contenders[c].name.c_str(), median(factor[c]),
-                                vsPlate.c_str(), vsHall.c_str());
+                    std::printf("  %-32s %14.1f %10s %10s %8s\n", contenders[c].name.c_str(), median(factor[c]),
+                                vsPlate.c_str(), vsHall.c_str(), vsBase.c_str());
             }
             std::fflush(stdout);
         }
@@ -486,29 +504,42 @@ int main(int argc, char** argv)
     if (!hall)
         fail(error + " (install the Debian package dragonfly-reverb-vst)");
 
+    std::unique_ptr<PluginLibrary> baseline;
+    if (!o.baseline.empty()) {
+        baseline = PluginLibrary::open(o.baseline, error);
+        if (!baseline)
+            fail(error);
+    }
+
     std::vector<Contender> contenders;
     contenders.push_back({"Dragonfly Plate", plate.get(), -1, false, true});
     contenders.push_back({"Dragonfly Hall", hall.get(), -1, false, true});
-    if (o.settings != "heaviest") {
-        HostedEffect probe(*tessivane);
-        if (o.program >= probe.numPrograms())
-            fail("the plug-in has no program " + std::to_string(o.program));
-        for (int p = 0; p < probe.numPrograms(); ++p)
-            if (o.program < 0 || p == o.program)
-                contenders.push_back({"Tessivane " + std::to_string(p) + " "
-                                          + trimmed(probe.programNameIndexed(p).value_or("")),
-                                      tessivane.get(), p, false, false});
-    }
-    if (o.settings == "all" || o.settings == "heaviest")
-        contenders.push_back({"Tessivane heaviest", tessivane.get(), 0, true, false});
+    auto addBuild = [&](const std::string& name, const PluginLibrary* library) {
+        if (o.settings != "heaviest") {
+            HostedEffect probe(*library);
+            if (o.program >= probe.numPrograms())
+                fail("the plug-in has no program " + std::to_string(o.program));
+            for (int p = 0; p < probe.numPrograms(); ++p)
+                if (o.program < 0 || p == o.program)
+                    contenders.push_back({name + " " + std::to_string(p) + " "
+                                              + trimmed(probe.programNameIndexed(p).value_or("")),
+                                          library, p, false, false});
+        }
+        if (o.settings == "all" || o.settings == "heaviest")
+            contenders.push_back({name + " heaviest", library, 0, true, false});
+    };
+    addBuild("Tessivane", tessivane.get());
+    if (baseline)
+        addBuild("Baseline", baseline.get());
 
     if (!o.callgrind.empty()) {
         std::vector<Contender> one;
         for (const Contender& c : contenders) {
             const bool match = (o.callgrind == "plate" && c.name == "Dragonfly Plate")
                             || (o.callgrind == "hall" && c.name == "Dragonfly Hall")
-                            || (o.callgrind == "heaviest" && c.heaviest)
-                            || (o.callgrind == "program:" + std::to_string(c.program) && !c.heaviest && !c.peer);
+                            || (o.callgrind == "heaviest" && c.heaviest && c.library == tessivane.get())
+                            || (o.callgrind == "program:" + std::to_string(c.program) && !c.heaviest && !c.peer
+                                && c.library == tessivane.get());
             if (match)
                 one.push_back(c);
         }
