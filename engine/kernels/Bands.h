@@ -2,10 +2,35 @@
 // tap sums, each over runs no longer than its shortest loop, and the sum of the bands.
 // Part of the body of engine/kernels/EngineRun.h, inside its namespace.
 
+// The six stages on Q vectors of samples side by side from element j of a piece: each stage
+// on all Q before the next stage, so that the Q chains of dependent steps overlap. Stage k
+// reads the stretch that stage k + 1 then stores to, for all Q vectors before that store.
+template <int32_t Q>
+[[gnu::always_inline]] inline void diffuseVectors(float* const (&at)[diffuserStretches], const VD (&vg)[diffuserStages],
+                                                  const float* in, float* out, int32_t j) noexcept
+{
+    VD u[Q];
+    VF v[Q];
+    for (int32_t q = 0; q < Q; ++q)
+        u[q] = load(in + j + q * W);
+#pragma GCC unroll 6
+    for (int32_t k = 0; k < diffuserStages; ++k) {
+#pragma GCC unroll 4
+        for (int32_t q = 0; q < Q; ++q) {
+            v[q] = guardNarrow(load(at[k + 1] + j + q * W) - vg[k] * u[q]);
+            const VD vd = widen(v[q]);
+            store(at[k] + j + q * W, u[q] + vg[k] * vd);
+            u[q] = vd;
+        }
+    }
+    for (int32_t q = 0; q < Q; ++q)
+        storeFloats(out + j + q * W, v[q]);
+}
+
 // The six stages over n <= longestRun samples, x to y (which may be the same array): stage k
 // gives v = guard(d - g u) from the value d at its tap and its input u, stores u + g v where it
-// stores, and passes v on. All six run on one vector of samples before the next: each element
-// meets the stages in their order, and within the run no stage reads what another stores.
+// stores, and passes v on. Each element meets the stages in their order, and within the run no
+// stage reads what another stores, so the elements may go in any order.
 void diffuseRun(DiffuserView& d, const float* x, float* y, int32_t n) noexcept
 {
     // Stretch 0: where stage 1 stores; stretch k: stage k's tap, where stage k + 1 stores.
@@ -24,18 +49,10 @@ void diffuseRun(DiffuserView& d, const float* x, float* y, int32_t n) noexcept
         const float* const in = x + j0;
         float* const out = y + j0;
         int32_t j = 0;
-        for (; j + W <= len; j += W) {
-            VD u = load(in + j);
-            VF v;
-#pragma GCC unroll 6
-            for (int32_t k = 0; k < diffuserStages; ++k) {
-                v = guardNarrow(load(at[k + 1] + j) - vg[k] * u);
-                const VD vd = widen(v);
-                store(at[k] + j, u + vg[k] * vd);
-                u = vd;
-            }
-            storeFloats(out + j, v);
-        }
+        for (; j + 4 * W <= len; j += 4 * W)
+            diffuseVectors<4>(at, vg, in, out, j);
+        for (; j + W <= len; j += W)
+            diffuseVectors<1>(at, vg, in, out, j);
         for (; j < len; ++j) {
             double u = in[j];
             float v = 0.0f;
