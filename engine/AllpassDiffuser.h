@@ -60,9 +60,11 @@ public:
     /// Erases the history.
     void clear() noexcept { buffer.clearIfWritten(); }
 
-    /// The block kernels' view, and the positions they leave. [audio-thread]
+    /// The block kernels' view, and the positions they leave. The kernels store without the
+    /// cursors: the buffer counts as written from the view on. [audio-thread]
     DiffuserView kernelView() noexcept
     {
+        buffer.markWritten();
         DiffuserView v {{buffer.data, buffer.size}, write.position, {}, gains.data(), longestRun};
         for (int32_t k = 0; k < diffuserStages; ++k)
             v.taps[k] = stageTaps[static_cast<std::size_t>(k)].position;
@@ -73,8 +75,6 @@ public:
         write.position = v.write;
         for (int32_t k = 0; k < diffuserStages; ++k)
             stageTaps[static_cast<std::size_t>(k)].position = v.taps[k];
-        // The kernels store without the cursors.
-        buffer.markWritten();
     }
 
 private:

@@ -65,6 +65,7 @@ void DecayTank::computeTaps() noexcept
         const double t = spacing * (i + 0.5 + jitter[i]);
         distances[i] = clampDelay(msToSamples(t, currentRate));
         gains[i] = static_cast<float>(decayGain(t, decay));
+        wideGains[i] = gains[i];
         tapCursors[i].placeAfter(write, distances[i]);
     }
     count = n;

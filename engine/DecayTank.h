@@ -81,19 +81,19 @@ public:
     /// Erases the history.
     void clear() noexcept { buffer.clearIfWritten(); }
 
-    /// The block kernels' view, and the positions they leave. [audio-thread]
+    /// The block kernels' view, and the positions they leave. The kernels store without the
+    /// cursors: the buffer counts as written from the view on. [audio-thread]
     TankView kernelView() noexcept
     {
+        buffer.markWritten();
         return {{buffer.data, buffer.size}, write.position, end.position, distances.data(), count, loopGain,
-                gains.data(), longestRun};
+                wideGains.data(), longestRun};
     }
     void adopt(const TankView& v) noexcept
     {
         write.position = v.write;
         end.position = v.end;
         tapsBehind = true;
-        // The kernels store without the cursors.
-        buffer.markWritten();
     }
 
 private:
@@ -129,6 +129,7 @@ private:
     bool tapsBehind = false;
     std::array<int32_t, maxTankTaps> distances {};
     std::array<float, maxTankTaps> gains {};
+    std::array<double, maxTankTaps> wideGains {};  // the same, for the kernels' double sums
     int32_t loop = 0;
     // Longest run a block kernel may take in one go: within it the recirculation reads only
     // what was stored before the run, and no store overwrites what a later read of the run needs.

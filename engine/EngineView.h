@@ -9,9 +9,10 @@ namespace tessivane {
 class BlockConvolver;
 
 // Plain views of the engine's state for the block kernels (engine/FastKernels.h): raw storage,
-// positions, coefficients and gains. Each block fills its view before a kernel runs and takes
-// the advanced positions and states back after it; a kernel touches nothing else, so that it
-// needs no function of the blocks' headers.
+// positions, coefficients and gains. The engine keeps one view from block to block: each block
+// fills its part before the first kernel runs after a change, the kernels advance the positions
+// and states in the view, and the blocks take them back before anything else reads or changes
+// them. A kernel touches nothing else, so that it needs no function of the blocks' headers.
 
 /// A circular array of `size` floats.
 struct RingView {
@@ -45,8 +46,8 @@ struct DiffuserView {
 };
 
 /// The recirculation reads at `end`, stores at `write`; `count` taps read at their distances
-/// after `write`. The kernel moves `write` and `end` on (the taps follow from `write`). No run
-/// longer than `longestRun` may be taken in one go.
+/// after `write`, with their gains (floats, held as doubles). The kernel moves `write` and `end`
+/// on (the taps follow from `write`). No run longer than `longestRun` may be taken in one go.
 struct TankView {
     RingView ring;
     float* write;
@@ -54,7 +55,7 @@ struct TankView {
     const int32_t* distances;
     int32_t count;
     double endGain;
-    const float* gains;
+    const double* gains;
     int32_t longestRun;
 };
 

@@ -121,8 +121,9 @@ void sumTaps(float* y, const float* f, const float* data, const int32_t* start, 
 }
 
 // A tank over n <= longestRun samples: recirculate and store, then sum the taps.
-void tankSamples(TankView& t, const double* gains, const float* x, float* y, int32_t n, Pace& pace) noexcept
+void tankSamples(TankView& t, const float* x, float* y, int32_t n, Pace& pace) noexcept
 {
+    const double* const gains = t.gains;
     const Stretch write = stretchOf(t.ring, t.write, n);
     const Stretch end = stretchOf(t.ring, t.end, n);
     const double g = t.endGain;
@@ -217,36 +218,6 @@ inline void oldestFirst(int32_t n, int32_t longest, Run&& run)
     }
 }
 
-// What a band's stages take from its view once per call: the longest runs, and the tanks' gains
-// as doubles.
-struct BandRuns {
-    int32_t diffuser;
-    int32_t tankA;
-    int32_t tankB;
-    double gainsA[maxTankTaps];
-    double gainsB[maxTankTaps];
-};
-
-void widenGains(const TankView& t, double* to) noexcept
-{
-    int32_t i = 0;
-    for (; i + W <= t.count; i += W) {
-        const VD g = load(t.gains + i);
-        __builtin_memcpy(to + i, &g, sizeof g);
-    }
-    for (; i < t.count; ++i)
-        to[i] = t.gains[i];
-}
-
-void prepareBand(const BandView& b, BandRuns& r) noexcept
-{
-    r.diffuser = smaller(C, b.diffuser.longestRun);
-    r.tankA = smaller(C, b.tankA.longestRun);
-    r.tankB = smaller(C, b.tankB.longestRun);
-    widenGains(b.tankA, r.gainsA);
-    widenGains(b.tankB, r.gainsB);
-}
-
 // Scratch of one band: the diffused signal.
 struct BandScratch {
     alignas(64) float diffused[C];
@@ -254,18 +225,17 @@ struct BandScratch {
 
 // A band's three stages over [at, at + len): x through the diffuser, then into each tank,
 // giving a (left) and b (right), each in runs no longer than it allows.
-void diffuseBand(BandView& band, const BandRuns& runs, const float* x, int32_t at, int32_t len, BandScratch& s) noexcept
+void diffuseBand(BandView& band, const float* x, int32_t at, int32_t len, BandScratch& s) noexcept
 {
-    oldestFirst(len, runs.diffuser, [&](int32_t o, int32_t l) {
+    oldestFirst(len, band.diffuser.longestRun, [&](int32_t o, int32_t l) {
         diffuseRun(band.diffuser, x + at + o, s.diffused + at + o, l);
     });
 }
 
-void tankBand(TankView& tank, int32_t run, const double* gains, const BandScratch& s, float* y, int32_t at, int32_t len,
-              Pace& pace) noexcept
+void tankBand(TankView& tank, const BandScratch& s, float* y, int32_t at, int32_t len, Pace& pace) noexcept
 {
-    oldestFirst(len, run,
-                [&](int32_t o, int32_t l) { tankSamples(tank, gains, s.diffused + at + o, y + at + o, l, pace); });
+    oldestFirst(len, tank.longestRun,
+                [&](int32_t o, int32_t l) { tankSamples(tank, s.diffused + at + o, y + at + o, l, pace); });
 }
 
 // y = float(double(p) + q) and y = float(double(p) + q + r).
