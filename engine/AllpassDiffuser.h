@@ -65,16 +65,14 @@ public:
     DiffuserView kernelView() noexcept
     {
         buffer.markWritten();
-        DiffuserView v {{buffer.data, buffer.size}, write.position, {}, gains.data(), longestRun};
-        for (int32_t k = 0; k < diffuserStages; ++k)
-            v.taps[k] = stageTaps[static_cast<std::size_t>(k)].position;
-        return v;
+        return {{buffer.data, buffer.size}, write.position, distances.data(), wideGains.data(), longestRun};
     }
     void adopt(const DiffuserView& v) noexcept
     {
         write.position = v.write;
+        // Every cursor steps once per sample: each tap keeps its distance from `write`.
         for (int32_t k = 0; k < diffuserStages; ++k)
-            stageTaps[static_cast<std::size_t>(k)].position = v.taps[k];
+            stageTaps[static_cast<std::size_t>(k)].placeAfter(write, distances[static_cast<std::size_t>(k)]);
     }
 
 private:
@@ -93,6 +91,7 @@ private:
     float currentRate = 0.0f;
     float constant = 100.0f;
     std::array<float, diffuserStages> gains {};
+    std::array<double, diffuserStages> wideGains {};  // the same, for the kernels
     std::array<int32_t, diffuserStages> distances {};
     // Longest run a block kernel may take in one go: within it no stage reads what the run
     // itself stores.

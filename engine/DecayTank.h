@@ -86,13 +86,16 @@ public:
     TankView kernelView() noexcept
     {
         buffer.markWritten();
-        return {{buffer.data, buffer.size}, write.position, end.position, distances.data(), count, loopGain,
-                wideGains.data(), longestRun};
+        TankView v {{buffer.data, buffer.size}, write.position, loop, distances.data(), count, loopGain,
+                    wideGains.data(), longestRun, 0, {}};
+        for (int32_t i = 0; i < count; ++i)
+            v.offsets[i] = static_cast<std::int64_t>(distances[static_cast<std::size_t>(i)]) - buffer.size;
+        return v;
     }
     void adopt(const TankView& v) noexcept
     {
         write.position = v.write;
-        end.position = v.end;
+        end.placeAfter(write, loop);
         tapsBehind = true;
     }
 

@@ -34,29 +34,36 @@ struct ShelfView {
     float x1, x2, y1, y2;
 };
 
-/// Six allpass stages in one ring: stage 1 stores at `write`, stage k reads at taps[k - 1] and
-/// stage k + 1 stores there. The kernel moves the positions on. No run longer than
-/// `longestRun` may be taken in one go.
+/// Six allpass stages in one ring: stage 1 stores at `write`, stage k reads at its distance
+/// distances[k - 1] after it and stage k + 1 stores there; the gains are floats held as doubles.
+/// The kernel moves `write` on (the taps follow). No run longer than `longestRun` may be taken
+/// in one go.
 struct DiffuserView {
     RingView ring;
     float* write;
-    float* taps[diffuserStages];
-    const float* gains;
+    const int32_t* distances;
+    const double* gains;
     int32_t longestRun;
 };
 
-/// The recirculation reads at `end`, stores at `write`; `count` taps read at their distances
-/// after `write`, with their gains (floats, held as doubles). The kernel moves `write` and `end`
-/// on (the taps follow from `write`). No run longer than `longestRun` may be taken in one go.
+/// The recirculation reads `loop` after `write` and stores at `write`; `count` taps read at
+/// their distances after it (ascending), with their gains (floats, held as doubles). The kernel
+/// moves `write` on (the others follow). No run longer than `longestRun` may be taken in one go.
+///
+/// The kernel also keeps where the taps read, relative to the newest sample a run stores: the
+/// first `split` at their distances after it, the others a ring's length before that, wrapped
+/// past the ring's end (split 0 and every tap wrapped: not known yet, found again).
 struct TankView {
     RingView ring;
     float* write;
-    float* end;
+    int32_t loop;
     const int32_t* distances;
     int32_t count;
     double endGain;
     const double* gains;
     int32_t longestRun;
+    int32_t split;
+    std::int64_t offsets[maxTankTaps];
 };
 
 /// The direct FIR: `count` coefficients over the inputs delayed by `offset`, from a ring of

@@ -76,6 +76,20 @@ struct EngineProbe {
         t.alignTaps();
         return t.tapCursors[static_cast<std::size_t>(i)];
     }
+    /// Moves a block's write cursor to `index` of its ring and every other cursor with it, as
+    /// if it had processed up to there.
+    static void moveWrite(AllpassDiffuser& d, int32_t index)
+    {
+        d.write.position = d.buffer.data + index;
+        for (int32_t k = 0; k < diffuserStages; ++k)
+            d.stageTaps[static_cast<std::size_t>(k)].placeAfter(d.write, d.distances[static_cast<std::size_t>(k)]);
+    }
+    static void moveWrite(DecayTank& t, int32_t index)
+    {
+        t.write.position = t.buffer.data + index;
+        t.end.placeAfter(t.write, t.loop);
+        t.tapsBehind = true;
+    }
     static DelayCursor& in(CompensationDelay& c) { return c.in; }
     static DelayCursor& out(CompensationDelay& c) { return c.out; }
 

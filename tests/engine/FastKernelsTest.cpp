@@ -412,6 +412,52 @@ TEST(FastKernels, PathsTakeTurnsBetweenBlocks)
     }
 }
 
+// A block kernel takes a run through a ring in one piece unless a cursor wraps within it. Runs
+// that end on the ring's first element, start on its last or wrap one element in, with every
+// diffuser and tank written from there, must give the reference's floats.
+TEST(FastKernels, RunsEndingAndStartingAtTheRingsEnds)
+{
+    using P = EngineProbe;
+    constexpr int32_t block = 32;
+    for (int32_t at : {block - 1, block, block - 2, 0}) {
+        RandomCase c;
+        c.index = 2;
+        c.filled = true;
+        c.first = baseSettings();
+        c.first.quality = 1.0f;
+        c.second = c.first;
+        c.blocks.assign(8, block);
+        const Stereo in = inputFor(c);
+        const size_t kernel = 7;  // three bands, replacing
+        auto prepared = [&](SimdLevel level) {
+            KernelRun r;
+            r.engine = std::make_unique<ReverbEngine>();
+            EXPECT_TRUE(r.engine->setSimdLevel(level));
+            applyFor(*r.engine, c.first, allKernels()[kernel]);
+            r.engine->reset();
+            fillHistory(*r.engine, 11u);
+            for (Band band : P::bands) {
+                P::moveWrite(P::diffuser(*r.engine, band), at);
+                P::moveWrite(P::tank(*r.engine, band, true), at);
+                P::moveWrite(P::tank(*r.engine, band, false), at);
+            }
+            r.out = {std::vector<float>(in.left.size()), std::vector<float>(in.left.size())};
+            for (size_t b = 0, from = 0; b < c.blocks.size(); from += static_cast<size_t>(c.blocks[b++]))
+                r.engine->process(in.left.data() + from, in.right.data() + from, r.out.left.data() + from,
+                                  r.out.right.data() + from, c.blocks[b], false);
+            return r;
+        };
+        KernelRun reference = prepared(SimdLevel::reference);
+        for (SimdLevel level : fastLevels()) {
+            const std::string what = std::string(simdLevelName(level)) + ", written from " + std::to_string(at);
+            KernelRun fast = prepared(level);
+            EXPECT_EQ(firstDifference(fast.out.left, reference.out.left), -1) << what;
+            EXPECT_EQ(firstDifference(fast.out.right, reference.out.right), -1) << what;
+            expectSameState(*fast.engine, *reference.engine, what);
+        }
+    }
+}
+
 // A tank's output adds, in double, the recirculated value and then each tap in order. A sum of
 // doubles rounded to float rarely shows the order of its terms; here the first two taps read
 // values whose products cancel exactly and are so large that the recirculated value, added
