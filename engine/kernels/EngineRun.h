@@ -201,6 +201,18 @@ void guardValues(const double* in, float* out, int32_t n) noexcept
         out[j] = guardDenormal(in[j]);
 }
 
+void shelvesAlone(ShelfView& low, ShelfView& high, float* samples, int32_t n) noexcept
+{
+    // The pipeline takes its samples newest first.
+    alignas(64) float a[C];
+    for (int32_t t = 0; t < n; ++t)
+        a[n - 1 - t] = samples[t];
+    ShelfPipeline shelves(low, high, a, n);
+    shelves.finish();
+    for (int32_t t = 0; t < n; ++t)
+        samples[t] = a[n - 1 - t];
+}
+
 }  // namespace
 
 extern const FastKernels kernels;
@@ -212,6 +224,7 @@ const FastKernels kernels = {
         {&kernel<BandLayout::three, true>, &kernel<BandLayout::three, false>},
     },
     &guardValues,
+    &shelvesAlone,
 };
 
 }  // namespace tessivane::TESSIVANE_SIMD_NAMESPACE
