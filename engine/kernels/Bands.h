@@ -2,6 +2,26 @@
 // tap sums, each over runs no longer than its shortest loop, and the sum of the bands.
 // Part of the body of engine/kernels/EngineRun.h, inside its namespace.
 
+// ---- Asking the caches early
+//
+// The taps read what their tank wrote a fifth of a second to a second ago, from rings that with
+// many instances have long left the core's own caches when a block comes; the diffusers' rings
+// too. So as each stage goes over a stretch of samples it asks for the lines of its next
+// stretch, which lie just before (the rings are written at descending positions). Asking never
+// changes a value, nor faults on an address outside the ring.
+
+// Samples from one stretch of a run to the next.
+constexpr int32_t prefetchAhead = shelfLeadSamples;
+
+// Asks for the line that holds the float `back` floats before p (the address is formed as a
+// number: it may lie before the ring's storage), to be read or, with `forWrite`, written.
+template <bool forWrite = false>
+[[gnu::always_inline]] inline void prefetchBefore(const float* p, int32_t back) noexcept
+{
+    const auto address = reinterpret_cast<uintptr_t>(p) - static_cast<uintptr_t>(back) * sizeof(float);
+    __builtin_prefetch(reinterpret_cast<const void*>(address), forWrite ? 1 : 0, 1);
+}
+
 // The six stages on Q vectors of samples side by side from element j of a piece: each stage
 // on all Q before the next stage, so that the Q chains of dependent steps overlap. Stage k
 // reads the stretch that stage k + 1 then stores to, for all Q vectors before that store.
@@ -33,8 +53,13 @@ void diffusePiece(float* const (&at)[diffuserStretches], const VD (&vg)[diffuser
                   const float* in, float* out, int32_t len) noexcept
 {
     int32_t j = 0;
-    for (; j + 4 * W <= len; j += 4 * W)
+    for (; j + 4 * W <= len; j += 4 * W) {
+        // The stages' samples of the next stretch, a line of each per turn.
+        if constexpr (4 * W >= 16)
+            for (int32_t k = 0; k < diffuserStretches; ++k)
+                prefetchBefore(at[k] + j, prefetchAhead);
         diffuseVectors<4>(at, vg, in, out, j);
+    }
     for (; j + W <= len; j += W)
         diffuseVectors<1>(at, vg, in, out, j);
     for (; j < len; ++j) {
@@ -111,6 +136,10 @@ inline void sumTapsBlock(float* y, const float* f, const float* base, const int6
     for (int32_t i = 0; i < count; ++i) {
         const VD g = splat(gains[i]);
         const float* const p = at + offsets[i];
+        // This tap's samples of the next stretch lie just before (written at lower positions).
+        prefetchBefore(p, prefetchAhead);
+        prefetchBefore(p, prefetchAhead - 16);
+        prefetchBefore(p, prefetchAhead - 31);
 #pragma GCC unroll 8
         for (int32_t r = 0; r < R; ++r)
             acc[r] += g * load(p + r * W);
@@ -188,6 +217,11 @@ void tankSamples(TankView& t, const float* x, float* y, int32_t n, Pace& pace) n
     }
     if (onePiece) {
         recirculate(data + newest, data + end, x, n);
+        // The recirculation's next stretch: where it stores and where it reads.
+        for (int32_t k = 0; k < n; k += 16) {
+            prefetchBefore<true>(data + newest + k, prefetchAhead);
+            prefetchBefore(data + end + k, prefetchAhead);
+        }
         sumTaps(y, data + newest, data + newest, t.offsets, t.gains, count, n, pace);
     } else {
         const Stretch write = {data, size, newest};
