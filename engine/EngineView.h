@@ -6,8 +6,6 @@
 
 namespace tessivane {
 
-class BlockConvolver;
-
 // Plain views of the engine's state for the block kernels (engine/FastKernels.h): raw storage,
 // positions, coefficients and gains. The engine keeps one view from block to block: each block
 // fills its part before the first kernel runs after a change, the kernels advance the positions
@@ -78,12 +76,24 @@ struct FirView {
     int32_t count;
 };
 
+/// The real FFT's tables (engine/RealFft.h): entry h + j of `cosines` and `sines` holds the
+/// twiddle e^(-i pi j / h) of the stage h, split; `bitReverse` the reversals of `tableBits`-bit
+/// indices.
+struct FftTablesView {
+    const float* cosines;
+    const float* sines;
+    const uint16_t* bitReverse;
+    int32_t tableBits;
+};
+
 /// The FFT low-pass: inputs go to `inputPos` up to `inputEnd`, outputs are the sums of the two
 /// overlap-add buffers at `readA` and `readB`, each wrapping from its end to its start. A
-/// completed block is handed to `convolver` (BlockConvolver::convolveBlock), which gives the
-/// start of the next one.
+/// completed block is convolved in place with the kernel, whose spectrum is `spectrum` (already
+/// scaled for the inverse), as BlockConvolver::convolveBlock does, and input goes on at the start
+/// of the other buffer.
 struct ConvolverView {
-    BlockConvolver* convolver;
+    const float* spectrum;
+    FftTablesView fft;
     int32_t blockSize;
     float* startA;
     float* endA;

@@ -2,8 +2,9 @@
 // define TESSIVANE_SIMD_WIDTH (doubles per vector) and TESSIVANE_SIMD_NAMESPACE, then include
 // this file, the engine over a run and the kernels' table. Inside its namespace it includes the
 // layers it is built on: engine/kernels/Vectors.h (vector primitives), Rings.h (ring
-// stretches), InputsOutputs.h (input sums, half-rate pairing, output mix), Filters.h (delays,
-// shelves, splitter) and Bands.h (diffusers, tanks). None of them is a header of its own.
+// stretches), InputsOutputs.h (input sums, half-rate pairing, output mix), Fft.h (the real FFT
+// and the low-pass's block convolution), Filters.h (delays, shelves, splitter) and Bands.h
+// (diffusers, tanks). None of them is a header of its own.
 //
 // Everything here has internal linkage and calls no inline function of another header that has
 // external linkage (the single-value guards it shares with the engine are static): such a
@@ -33,7 +34,6 @@
 #endif
 
 #include "engine/BandLayout.h"
-#include "engine/BlockConvolver.h"
 #include "engine/Denormal.h"
 #include "engine/EngineLimits.h"
 #include "engine/EngineView.h"
@@ -51,6 +51,7 @@ namespace {
 #include "engine/kernels/Vectors.h"
 #include "engine/kernels/Rings.h"
 #include "engine/kernels/InputsOutputs.h"
+#include "engine/kernels/Fft.h"
 #include "engine/kernels/Filters.h"
 #include "engine/kernels/Bands.h"
 
@@ -201,6 +202,14 @@ void guardValues(const double* in, float* out, int32_t n) noexcept
         out[j] = guardDenormal(in[j]);
 }
 
+void realFft(const FftTablesView& tables, float* data, int32_t n, bool inverse) noexcept
+{
+    if (inverse)
+        realInverse(tables, data, n);
+    else
+        realForward(tables, data, n);
+}
+
 void shelvesAlone(ShelfView& low, ShelfView& high, float* samples, int32_t n) noexcept
 {
     // The pipeline takes its samples newest first.
@@ -225,6 +234,7 @@ const FastKernels kernels = {
     },
     &guardValues,
     &shelvesAlone,
+    &realFft,
 };
 
 }  // namespace tessivane::TESSIVANE_SIMD_NAMESPACE

@@ -194,7 +194,7 @@ void runLowPass(ConvolverView& c, const float* x, float* y, int32_t n) noexcept
         c.readB += run;
         t += run;
         if (c.inputPos > c.inputEnd) {
-            c.inputPos = c.convolver->convolveBlock(c.inputPos);
+            c.inputPos = convolveBlock(c, c.inputPos);
             c.inputEnd = c.inputPos + c.blockSize - 1;
         }
         if (c.readA > c.endA)
