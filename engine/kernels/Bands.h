@@ -25,14 +25,15 @@ template <bool forWrite = false>
 // The six stages on Q vectors of samples side by side from element j of a piece: each stage
 // on all Q before the next stage, so that the Q chains of dependent steps overlap. Stage k
 // reads the stretch that stage k + 1 then stores to, for all Q vectors before that store.
-template <int32_t Q>
+template <int32_t Q, bool paced>
 [[gnu::always_inline]] inline void diffuseVectors(float* const (&at)[diffuserStretches], const VD (&vg)[diffuserStages],
-                                                  const float* in, float* out, int32_t j) noexcept
+                                                  const float* in, float* out, int32_t j, Pace& pace) noexcept
 {
     VD u[Q];
     VF v[Q];
     for (int32_t q = 0; q < Q; ++q)
         u[q] = load(in + j + q * W);
+    [[maybe_unused]] auto steps = pace.take();
 #pragma GCC unroll 6
     for (int32_t k = 0; k < diffuserStages; ++k) {
 #pragma GCC unroll 4
@@ -42,15 +43,20 @@ template <int32_t Q>
             store(at[k] + j + q * W, u[q] + vg[k] * vd);
             u[q] = vd;
         }
+        if constexpr (paced)
+            steps.one();
     }
+    if constexpr (paced)
+        pace.put(steps);
     for (int32_t q = 0; q < Q; ++q)
         storeFloats(out + j + q * W, v[q]);
 }
 
 // The six stages over one piece of `len` samples in which no stretch wraps: at[0] is where
 // stage 1 stores, at[k] stage k's tap, where stage k + 1 stores.
+template <bool paced>
 void diffusePiece(float* const (&at)[diffuserStretches], const VD (&vg)[diffuserStages], const double (&g)[diffuserStages],
-                  const float* in, float* out, int32_t len) noexcept
+                  const float* in, float* out, int32_t len, Pace& pace) noexcept
 {
     int32_t j = 0;
     for (; j + 4 * W <= len; j += 4 * W) {
@@ -58,10 +64,10 @@ void diffusePiece(float* const (&at)[diffuserStretches], const VD (&vg)[diffuser
         if constexpr (4 * W >= 16)
             for (int32_t k = 0; k < diffuserStretches; ++k)
                 prefetchBefore(at[k] + j, prefetchAhead);
-        diffuseVectors<4>(at, vg, in, out, j);
+        diffuseVectors<4, paced>(at, vg, in, out, j, pace);
     }
     for (; j + W <= len; j += W)
-        diffuseVectors<1>(at, vg, in, out, j);
+        diffuseVectors<1, false>(at, vg, in, out, j, pace);
     for (; j < len; ++j) {
         double u = in[j];
         float v = 0.0f;
@@ -78,7 +84,7 @@ void diffusePiece(float* const (&at)[diffuserStretches], const VD (&vg)[diffuser
 // gives v = guard(d - g u) from the value d at its tap and its input u, stores u + g v where it
 // stores, and passes v on. Each element meets the stages in their order, and within the run no
 // stage reads what another stores, so the elements may go in any order.
-void diffuseRun(DiffuserView& d, const float* x, float* y, int32_t n) noexcept
+void diffuseRun(DiffuserView& d, const float* x, float* y, int32_t n, Pace& pace) noexcept
 {
     float* const data = d.ring.data;
     const int32_t size = d.ring.size;
@@ -103,7 +109,10 @@ void diffuseRun(DiffuserView& d, const float* x, float* y, int32_t n) noexcept
         at[k + 1] = data + (p >= 0 ? p : 0);
     }
     if (onePiece) {
-        diffusePiece(at, vg, g, x, y, n);
+        if (pace.behind())
+            diffusePiece<true>(at, vg, g, x, y, n, pace);
+        else
+            diffusePiece<false>(at, vg, g, x, y, n, pace);
     } else {
         const int32_t write = newest + n - 1;
         Stretch stretches[diffuserStretches];
@@ -113,7 +122,7 @@ void diffuseRun(DiffuserView& d, const float* x, float* y, int32_t n) noexcept
             stretches[k + 1] = {data, size, (p >= size ? p - size : p) - n + 1};
         }
         forPieces<diffuserStretches>(stretches, n, [&](int32_t j0, int32_t len, float* const (&at)[diffuserStretches]) {
-            diffusePiece(at, vg, g, x + j0, y + j0, len);
+            diffusePiece<false>(at, vg, g, x + j0, y + j0, len, pace);
         });
     }
     moveBack(d.write, d.ring, n);
@@ -124,14 +133,15 @@ void diffuseRun(DiffuserView& d, const float* x, float* y, int32_t n) noexcept
 // the taps: as many as fit, then fewer for what is left.
 constexpr int32_t sums = W >= 8 ? 4 : 8;
 
-template <int32_t R>
+template <int32_t R, bool paced>
 inline void sumTapsBlock(float* y, const float* f, const float* base, const int64_t* offsets, const double* gains,
-                         int32_t count, int32_t j) noexcept
+                         int32_t count, int32_t j, Pace& pace) noexcept
 {
     VD acc[R];
     for (int32_t r = 0; r < R; ++r)
         acc[r] = load(f + j + r * W);
     const float* const at = base + j;
+    [[maybe_unused]] auto steps = pace.take();
 #pragma GCC unroll 2
     for (int32_t i = 0; i < count; ++i) {
         const VD g = splat(gains[i]);
@@ -143,7 +153,11 @@ inline void sumTapsBlock(float* y, const float* f, const float* base, const int6
 #pragma GCC unroll 8
         for (int32_t r = 0; r < R; ++r)
             acc[r] += g * load(p + r * W);
+        if (paced && (i & 1))
+            steps.one();
     }
+    if constexpr (paced)
+        pace.put(steps);
     for (int32_t r = 0; r < R; ++r)
         store(y + j + r * W, acc[r]);
 }
@@ -153,17 +167,20 @@ void sumTaps(float* y, const float* f, const float* base, const int64_t* offsets
 {
     int32_t j = 0;
     for (; j + sums * W <= len; j += sums * W) {
-        sumTapsBlock<sums>(y, f, base, offsets, gains, count, j);
+        if (pace.behind())
+            sumTapsBlock<sums, true>(y, f, base, offsets, gains, count, j, pace);
+        else
+            sumTapsBlock<sums, false>(y, f, base, offsets, gains, count, j, pace);
         pace();
     }
     if constexpr (sums > 4) {
         if (j + 4 * W <= len) {
-            sumTapsBlock<4>(y, f, base, offsets, gains, count, j);
+            sumTapsBlock<4, false>(y, f, base, offsets, gains, count, j, pace);
             j += 4 * W;
         }
     }
     if (j + 2 * W <= len) {
-        sumTapsBlock<2>(y, f, base, offsets, gains, count, j);
+        sumTapsBlock<2, false>(y, f, base, offsets, gains, count, j, pace);
         j += 2 * W;
     }
     auto one = [&](int32_t at) {
@@ -172,7 +189,7 @@ void sumTaps(float* y, const float* f, const float* base, const int64_t* offsets
             acc += gains[i] * base[offsets[i] + at];
         y[at] = static_cast<float>(acc);
     };
-    overRun(len - j, [&](int32_t at) { sumTapsBlock<1>(y, f, base, offsets, gains, count, j + at); },
+    overRun(len - j, [&](int32_t at) { sumTapsBlock<1, false>(y, f, base, offsets, gains, count, j + at, pace); },
             [&](int32_t at) { one(j + at); });
 }
 
@@ -293,10 +310,10 @@ struct BandScratch {
 
 // A band's three stages over [at, at + len): x through the diffuser, then into each tank,
 // giving a (left) and b (right), each in runs no longer than it allows.
-void diffuseBand(BandView& band, const float* x, int32_t at, int32_t len, BandScratch& s) noexcept
+void diffuseBand(BandView& band, const float* x, int32_t at, int32_t len, BandScratch& s, Pace& pace) noexcept
 {
     oldestFirst(len, band.diffuser.longestRun, [&](int32_t o, int32_t l) {
-        diffuseRun(band.diffuser, x + at + o, s.diffused + at + o, l);
+        diffuseRun(band.diffuser, x + at + o, s.diffused + at + o, l, pace);
     });
 }
 

@@ -103,7 +103,7 @@ void engineRun(EngineView& v, Scratch& s, int32_t n) noexcept
         auto then = [&] { pace(); };
 
         if constexpr (bands == BandLayout::one) {
-            diffuseBand(v.mid, q, at, len, s.band);
+            diffuseBand(v.mid, q, at, len, s.band, pace);
             then();
             tankBand(v.mid.tankA, s.band, s.wetLeft, at, len, pace);
             then();
@@ -135,7 +135,7 @@ void engineRun(EngineView& v, Scratch& s, int32_t n) noexcept
             }
             then();
             auto band = [&](BandView& b, const float* x, float* left, float* right) {
-                diffuseBand(b, x, at, len, s.band);
+                diffuseBand(b, x, at, len, s.band, pace);
                 then();
                 tankBand(b.tankA, s.band, left, at, len, pace);
                 then();
