@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace tessivane {
+
 double decayTime(const EnergyDecay& decay, double upperDb, double lowerDb)
 {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -37,3 +39,5 @@ DecayTimes decayTimes(const EnergyDecay& decay)
 {
     return {decayTime(decay, 0.0, -10.0), decayTime(decay, -5.0, -25.0), decayTime(decay, -5.0, -35.0)};
 }
+
+} // namespace tessivane

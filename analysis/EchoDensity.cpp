@@ -4,6 +4,8 @@
 #include <limits>
 #include <numbers>
 
+namespace tessivane {
+
 double EchoDensityProfile::timeToReach(double level, double fromSeconds) const
 {
     for (std::size_t k = 0; k < values.size(); ++k)
@@ -56,3 +58,5 @@ EchoDensityProfile echoDensity(const Signal& signal, double rate, double windowS
     }
     return profile;
 }
+
+} // namespace tessivane

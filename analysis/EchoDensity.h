@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace tessivane {
+
 // The normalised echo density profile of a response: in a sliding window (20 ms, Hann
 // weighted), the weighted fraction of samples that lie more than one standard deviation from
 // zero, divided by the fraction a Gaussian noise has there (erfc(1/sqrt 2), about 0.3173).
@@ -25,3 +27,5 @@ struct EchoDensityProfile {
 
 EchoDensityProfile echoDensity(const Signal& signal, double rate, double windowSeconds = 0.02,
                                double hopSeconds = 0.001);
+
+} // namespace tessivane

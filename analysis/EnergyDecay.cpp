@@ -5,6 +5,8 @@
 #include <limits>
 #include <numeric>
 
+namespace tessivane {
+
 namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
@@ -159,3 +161,5 @@ EnergyDecay energyDecay(const Signal& energy, double rate, std::size_t start)
         value = toDb(value / total);
     return decay;
 }
+
+} // namespace tessivane

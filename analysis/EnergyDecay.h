@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+namespace tessivane {
+
 // The Schroeder energy decay curve of a response: the energy still to come after each moment,
 // integrated backwards, in dB relative to the whole. Where the decay sinks into a noise floor
 // the integration stops (Lundeby's iteration finds the point where the decay line meets the
@@ -26,3 +28,5 @@ EnergyDecay energyDecay(const Signal& energy, double rate, std::size_t start);
 // Squared samples of a signal, or the sum of two signals' squares.
 Signal squared(const Signal& signal);
 Signal squared(const Signal& left, const Signal& right);
+
+} // namespace tessivane

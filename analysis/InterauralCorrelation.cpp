@@ -7,6 +7,8 @@
 #include <complex>
 #include <vector>
 
+namespace tessivane {
+
 double interauralCrossCorrelation(const Signal& left, const Signal& right, std::size_t from,
                                   std::size_t to, std::size_t maxLag)
 {
@@ -41,3 +43,5 @@ double interauralCrossCorrelation(const Signal& left, const Signal& right, std::
     }
     return largest / static_cast<double>(n) / std::sqrt(energyLeft * energyRight);
 }
+
+} // namespace tessivane

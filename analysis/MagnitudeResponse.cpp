@@ -7,6 +7,8 @@
 #include <complex>
 #include <limits>
 
+namespace tessivane {
+
 namespace {
 
 // Power per bin, summed over the channels given.
@@ -78,3 +80,5 @@ MagnitudeResponse magnitudeResponse(const Signal& left, const Signal& right, dou
     return smoothed(binPower(channels, 2, std::max(left.size(), right.size())), rate, lowest,
                     pointsPerOctave, smoothingOctaves);
 }
+
+} // namespace tessivane

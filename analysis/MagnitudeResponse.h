@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace tessivane {
+
 // The magnitude of a response's transfer function, in dB, at log-spaced frequencies: each
 // point is the mean power of the transform's bins within `smoothingOctaves` around it (a
 // fractional-octave smoothing, so that a reverb's dense comb of peaks and notches reads as the
@@ -23,3 +25,5 @@ MagnitudeResponse magnitudeResponse(const Signal& signal, double rate, double lo
 MagnitudeResponse magnitudeResponse(const Signal& left, const Signal& right, double rate,
                                     double lowest = 20.0, int pointsPerOctave = 24,
                                     double smoothingOctaves = 1.0 / 3.0);
+
+} // namespace tessivane

@@ -7,6 +7,8 @@
 #include <numbers>
 #include <vector>
 
+namespace tessivane {
+
 double octaveBandGain(std::size_t band, double frequency)
 {
     if (band >= octaveBands.size() || !(frequency > 0.0))
@@ -50,3 +52,5 @@ std::array<Signal, octaveBands.size()> splitOctaveBands(const Signal& signal, do
     }
     return bands;
 }
+
+} // namespace tessivane

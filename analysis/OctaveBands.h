@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 
+namespace tessivane {
+
 // The nine octave bands from 63 Hz to 16 kHz, centred on 1000 x 2^k Hz.
 struct OctaveBand {
     double centre; // Hz, exact
@@ -29,3 +31,5 @@ bool octaveBandMeasurable(std::size_t band, double rate);
 // zero padded so that nothing wraps round. Each band has the signal's length; a band that the
 // rate cannot carry comes back empty.
 std::array<Signal, octaveBands.size()> splitOctaveBands(const Signal& signal, double rate);
+
+} // namespace tessivane

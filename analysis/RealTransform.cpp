@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+namespace tessivane {
+
 struct RealTransform::Plans {
     double* time = nullptr;
     fftw_complex* bins = nullptr;
@@ -64,3 +66,5 @@ std::size_t RealTransform::fastLength(std::size_t n)
         length *= 2;
     return length;
 }
+
+} // namespace tessivane

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <memory>
 
+namespace tessivane {
+
 // The discrete Fourier transform of real signals of one length, planned once through FFTW.
 // `forward` gives the length/2 + 1 bins of a signal; `inverse` turns such bins back into
 // samples, unnormalised (the result is `length` times the signal). Not for concurrent use:
@@ -30,3 +32,5 @@ private:
     std::size_t length_;
     std::unique_ptr<Plans> plans_;
 };
+
+} // namespace tessivane

@@ -7,6 +7,8 @@
 #include <complex>
 #include <vector>
 
+namespace tessivane {
+
 Repetition repetitionPeriod(const Signal& signal, std::size_t count, double rate,
                             double decayDbPerSecond, double shortestSeconds, double longestSeconds)
 {
@@ -44,3 +46,5 @@ Repetition repetitionPeriod(const Signal& signal, std::size_t count, double rate
     }
     return result;
 }
+
+} // namespace tessivane

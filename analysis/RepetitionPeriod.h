@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace tessivane {
+
 // The period at which a response's echo pattern repeats, as a recirculating delay makes it
 // do: the lag between `shortestSeconds` and `longestSeconds` of the highest peak of the
 // response's autocorrelation, taken once the decay is divided out (each sample raised by
@@ -17,3 +19,5 @@ struct Repetition {
 
 Repetition repetitionPeriod(const Signal& signal, std::size_t count, double rate,
                             double decayDbPerSecond, double shortestSeconds, double longestSeconds);
+
+} // namespace tessivane

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace tessivane {
+
 ResponseAnalysis analyseResponse(const Signal& left, const Signal& right, double rate)
 {
     ResponseAnalysis result;
@@ -49,3 +51,5 @@ ResponseAnalysis analyseResponse(const Signal& left, const Signal& right, double
     result.response = magnitudeResponse(left, right, rate);
     return result;
 }
+
+} // namespace tessivane

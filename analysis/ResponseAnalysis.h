@@ -10,6 +10,8 @@
 
 #include <array>
 
+namespace tessivane {
+
 // The measurements of a stereo impulse response that `tessivane analyze` reports: per octave
 // band the decay curve and EDT, T20 and T30 (the two channels' energies taken together); the
 // onset; the IACC over the whole response and over its early (first 80 ms) and late parts;
@@ -43,3 +45,5 @@ struct ResponseAnalysis {
 inline constexpr double fullEchoDensity = 0.9;
 
 ResponseAnalysis analyseResponse(const Signal& left, const Signal& right, double rate);
+
+} // namespace tessivane

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace tessivane {
+
 double energyDb(const Signal& signal)
 {
     double sum = 0.0;
@@ -29,3 +31,5 @@ std::size_t onsetSample(const Signal& left, const Signal& right, double belowPea
 {
     return std::min(onsetSample(left, belowPeakDb), onsetSample(right, belowPeakDb));
 }
+
+} // namespace tessivane

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace tessivane {
+
 // The energy of a signal (the sum of its squares) in dB: a unit impulse is 0 dB.
 double energyDb(const Signal& signal);
 
@@ -13,3 +15,5 @@ double energyDb(const Signal& signal);
 std::size_t onsetSample(const Signal& signal, double belowPeakDb = 20.0);
 // The earlier onset of two channels.
 std::size_t onsetSample(const Signal& left, const Signal& right, double belowPeakDb = 20.0);
+
+} // namespace tessivane

@@ -7,6 +7,8 @@
 #include <complex>
 #include <numbers>
 
+namespace tessivane {
+
 Spectrogram spectrogram(const Signal& signal, double rate, std::size_t frameLength, std::size_t hop)
 {
     Spectrogram result;
@@ -35,3 +37,5 @@ Spectrogram spectrogram(const Signal& signal, double rate, std::size_t frameLeng
     }
     return result;
 }
+
+} // namespace tessivane

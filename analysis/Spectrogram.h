@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace tessivane {
+
 // Short-time spectra of a signal: Hann-windowed frames of `frameLength` samples every `hop`,
 // each as the power of its bins in dB (0 dB: a full-scale sine). For pictures of how a
 // response's colour changes as it decays.
@@ -20,3 +22,5 @@ struct Spectrogram {
 };
 
 Spectrogram spectrogram(const Signal& signal, double rate, std::size_t frameLength, std::size_t hop);
+
+} // namespace tessivane

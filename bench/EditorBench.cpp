@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace tessivane;
+
 namespace {
 
 constexpr int kOutput = 0;

@@ -4,6 +4,8 @@
 #include "editor/GraphColors.h"
 #include "ui/UiCanvas.h"
 
+namespace tessivane {
+
 using graph_axes::floorToPixel;
 
 DampingView::DampingView(const UiRect& viewSize, UiBitmap* bitmap) : GraphView(viewSize, bitmap) {}
@@ -50,3 +52,5 @@ void DampingView::drawGraph(UiCanvas& canvas)
 
     drawLabel(canvas, "Damping (Hz)", 70);
 }
+
+} // namespace tessivane

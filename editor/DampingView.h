@@ -3,9 +3,11 @@
 // The damping screen: the decay multiplier over frequency as a stepped line, Decay Low below
 // the low crossover while the Low Band is on, Decay High above the high crossover while the High
 // Band is on, 1 elsewhere, filled below. The editor writes the members and marks the view dirty.
-// [editor thread]
+// [main-thread]
 
 #include "editor/GraphView.h"
+
+namespace tessivane {
 
 class DampingView : public GraphView {
 public:
@@ -27,3 +29,5 @@ protected:
 private:
     UiPoint points[kPointCapacity]{};
 };
+
+} // namespace tessivane

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace tessivane {
+
 using graph_axes::floorToPixel;
 
 namespace {
@@ -90,3 +92,5 @@ void DecayResponseView::drawGraph(UiCanvas& canvas)
 
     drawLabel(canvas, "Time Response (ms)", 120);
 }
+
+} // namespace tessivane

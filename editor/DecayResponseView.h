@@ -4,9 +4,11 @@
 // after the pre-delay, a reverb envelope that rises in 10 ms to the wet level and falls in a
 // straight line to silence at the end of the decay. Mix sets the two heights, density the
 // brightness of the envelope. The editor writes the members and marks the view dirty.
-// [editor thread]
+// [main-thread]
 
 #include "editor/GraphView.h"
+
+namespace tessivane {
 
 class DecayResponseView : public GraphView {
 public:
@@ -27,3 +29,5 @@ protected:
 private:
     UiPoint points[kPointCapacity]{};
 };
+
+} // namespace tessivane

@@ -1,32 +1,34 @@
 #pragma once
 
 // The panel's layout: where every control and view of the editor sits, which bitmap it draws
-// from and which parameter it stands for. Creation order is table order.
+// from and which parameter it stands for. Creation order is table order. The bitmap generator
+// (tools/artwork, with the painters of editor/artwork) draws the panel from this same table.
 
+#include "core/ParameterIndex.h"
 #include "ui/UiRect.h"
+
+namespace tessivane {
 
 namespace editor_layout {
 
-// Parameter indices, as the host numbers them.
-enum Parameter : int {
-    kOutput = 0,
-    kMix = 1,
-    kQuality = 2,
-    kDensity = 3,
-    kPredelay = 4,
-    kDecayTime = 5,
-    kDecayLow = 6,
-    kDecayHigh = 7,
-    kLowXOver = 8,
-    kHighXOver = 9,
-    kLowBand = 10,
-    kHighBand = 11,
-    kLowFreq = 12,
-    kLowGain = 13,
-    kHighFreq = 14,
-    kHighGain = 15,
-    kParameterCount = 16,
-};
+// Parameters by index, as every format numbers them.
+using tessivane::kOutput;
+using tessivane::kMix;
+using tessivane::kQuality;
+using tessivane::kDensity;
+using tessivane::kPredelay;
+using tessivane::kDecayTime;
+using tessivane::kDecayLow;
+using tessivane::kDecayHigh;
+using tessivane::kLowXOver;
+using tessivane::kHighXOver;
+using tessivane::kLowBand;
+using tessivane::kHighBand;
+using tessivane::kLowFreq;
+using tessivane::kLowGain;
+using tessivane::kHighFreq;
+using tessivane::kHighGain;
+using tessivane::kNumParameters;
 
 // Tags of the controls that stand for no parameter index of their own.
 enum Tag : int {
@@ -49,6 +51,10 @@ enum Resource : int {
     kLastBitmap = 519,
 };
 inline constexpr int kControlBitmapCount = kLastBitmap - kFirstControlBitmap + 1;
+
+// The panel picture (resource 500); the editor takes its size from the bitmap itself.
+inline constexpr int kPanelWidth = 633;
+inline constexpr int kPanelHeight = 291;
 
 inline constexpr int kKnobCount = 14;
 inline constexpr int kKnobSize = 39;
@@ -93,6 +99,15 @@ constexpr UiRect displayRect(const KnobPlace& knob) noexcept
     return {knob.left - 5, knob.top - kDisplayHeight, knob.left - 5 + kDisplayWidth, knob.top};
 }
 
+// The knob that draws from film strip `strip`; the first knob for an unknown strip.
+constexpr const KnobPlace& knobOfStrip(int strip) noexcept
+{
+    for (const KnobPlace& knob : kKnobs)
+        if (knob.strip == strip)
+            return knob;
+    return kKnobs[0];
+}
+
 struct SwitchPlace {
     int parameter;  // the band it switches (inverted: position 0, lever up, is on)
     int tag;
@@ -129,3 +144,5 @@ inline constexpr UiRect kAboutHotSpot{25, 260, 130, 289};
 inline constexpr UiRect kAboutPicture{15, 235, 263, 288};
 
 } // namespace editor_layout
+
+} // namespace tessivane

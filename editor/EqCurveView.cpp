@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace tessivane {
+
 namespace {
 
 // Half-width of a shelf's transition on the axis (1.5 octaves) and its reciprocal, as floats.
@@ -117,3 +119,5 @@ void EqCurveView::drawGraph(UiCanvas& canvas)
 
     drawLabel(canvas, "Equalizer (Hz)", 70);
 }
+
+} // namespace tessivane

@@ -2,11 +2,13 @@
 
 // The equaliser screen: a stylised curve of the low and high shelf (centre in Hz, gain in dB)
 // over ten octaves and 36 dB, filled below, with a dotted 0 dB line and a marker at each shelf's
-// centre. A picture of the settings, not the filters' exact response. [editor thread]
+// centre. A picture of the settings, not the filters' exact response. [main-thread]
 
 #include "editor/GraphView.h"
 
 #include <memory>
+
+namespace tessivane {
 
 class EqCurveView : public GraphView {
 public:
@@ -41,3 +43,5 @@ private:
     float highGain = 0.0f;
     std::unique_ptr<UiPoint[]> points;  // one per column, plus the polygon's closing points
 };
+
+} // namespace tessivane

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace tessivane {
+
 namespace graph_axes {
 
 // 0 at 20 Hz, 1 at 20480 Hz: log2(f / 20) / 10.
@@ -36,3 +38,5 @@ inline int truncToPixel(double v) noexcept
 }
 
 } // namespace graph_axes
+
+} // namespace tessivane

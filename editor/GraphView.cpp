@@ -5,6 +5,8 @@
 #include "ui/UiBitmap.h"
 #include "ui/UiCanvas.h"
 
+namespace tessivane {
+
 GraphView::GraphView(const UiRect& viewSize, UiBitmap* bitmap) : UiView(viewSize), background(bitmap)
 {
     if (background)
@@ -47,5 +49,9 @@ void GraphView::drawLabel(UiCanvas& canvas, const char* text, int width)
 {
     canvas.setTextColor(graph_colors::kLabel);
     canvas.setFont(kFont9);
-    canvas.drawText(text, UiRect(size.left, size.top, size.left + width, size.top + 12), false, UiTextAlign::Left);
+    // Drawn last, ringed in the screen's dark: the envelope's fill can reach the label's own blue.
+    canvas.drawOutlinedText(text, UiRect(size.left, size.top, size.left + width, size.top + 12),
+                            graph_colors::kLabelOutline, UiTextAlign::Left);
 }
+
+} // namespace tessivane

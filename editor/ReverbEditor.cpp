@@ -3,6 +3,8 @@
 #include "editor/DampingView.h"
 #include "editor/DecayResponseView.h"
 #include "editor/EqCurveView.h"
+#include "editor/UserSettings.h"
+#include "editor/artwork/ArtworkAtScale.h"
 #include "ui/UiBitmap.h"
 #include "ui/UiCanvas.h"
 #include "ui/UiFilmStripKnob.h"
@@ -11,9 +13,10 @@
 #include "ui/UiPopupImage.h"
 #include "ui/UiPositionSwitch.h"
 #include "ui/UiValueDisplay.h"
-#include "vst2/AudioEffect.h"
 
 #include <new>
+
+namespace tessivane {
 
 using namespace editor_layout;
 
@@ -35,15 +38,11 @@ void addTo(UiFrame* frame, View*& view)
 
 } // namespace
 
-ReverbEditor::ReverbEditor(AudioEffect* owner, const ParameterText& texts)
-    : UiEditorBase(owner), background(new UiBitmap(kPanelBitmap)), text(texts)
+ReverbEditor::ReverbEditor(EditorController& owner) : background(new UiBitmap(kPanelBitmap)), controller(owner)
 {
-    rect.top = 0;
-    rect.left = 0;
-    rect.bottom = static_cast<std::int16_t>(background->getHeight());
-    rect.right = static_cast<std::int16_t>(background->getWidth());
+    rect = UiRect(0, 0, background->getWidth(), background->getHeight());
     for (int i = 0; i < kKnobCount; ++i)
-        bindings[i] = DisplayBinding{&text, kKnobs[i].parameter};
+        bindings[i] = DisplayBinding{&controller, kKnobs[i].parameter};
 }
 
 ReverbEditor::~ReverbEditor()
@@ -89,8 +88,11 @@ void ReverbEditor::build(void* parent)
         if (!bitmaps[i])
             bitmaps[i] = new UiBitmap(kFirstControlBitmap + i);
 
+    const UiScale scale = getScale();
+    drawArtwork(scale);
+
     // The frame, in the host's window.
-    frame = new UiFrame(UiRect(0, 0, background->getWidth(), background->getHeight()), parent, this);
+    frame = new UiFrame(UiRect(0, 0, background->getWidth(), background->getHeight()), parent, this, scale);
     frame->setBackground(background);
 
     // Value read-outs.
@@ -171,6 +173,28 @@ void ReverbEditor::build(void* parent)
     addTo(frame, aboutHotSpot);
 }
 
+double ReverbEditor::userScale() const { return UserSettings::read().scale; }
+
+void ReverbEditor::drawArtwork(UiScale scale)
+{
+    if (scale.isOne() || background->hasScaled(scale))
+        return;
+    for (ScaledPicture& picture : artwork_at_scale::draw(scale)) {
+        UiBitmap* bitmap = picture.resourceId == kPanelBitmap ? background : getControlBitmap(picture.resourceId);
+        if (!bitmap)
+            continue;
+        UiScaledPixels pixels;
+        pixels.scale = scale;
+        pixels.width = picture.image.width;
+        pixels.height = picture.image.height;
+        pixels.pixels = std::move(picture.image.pixels);
+        pixels.origin = UiPoint(picture.originX, picture.originY);
+        pixels.cellHeight = picture.cellHeight;
+        pixels.cellPhysicalHeight = picture.cellPhysicalHeight;
+        bitmap->setScaled(std::move(pixels));
+    }
+}
+
 void ReverbEditor::addValueDisplay(UiFrame* into, UiValueDisplay*& slot, UiBitmap* bitmap, int x,
                                    int y, int width, int height, DisplayBinding& binding, float value)
 {
@@ -188,13 +212,15 @@ void ReverbEditor::addValueDisplay(UiFrame* into, UiValueDisplay*& slot, UiBitma
 void ReverbEditor::displayText(float value, char* out, void* data)
 {
     const DisplayBinding& binding = *static_cast<const DisplayBinding*>(data);
-    binding.text->withUnit(binding.index, value, out, UiValueDisplay::kTextBytes);
+    binding.controller->valueText(binding.index, value, out, UiValueDisplay::kTextBytes);
 }
 
 void ReverbEditor::close()
 {
     opened.store(false, std::memory_order_release);
     releaseFrame();
+    releaseScale();
+    background->dropScaled();
     for (UiBitmap*& bitmap : bitmaps) {
         if (bitmap) {
             bitmap->release();
@@ -203,24 +229,18 @@ void ReverbEditor::close()
     }
 }
 
-void ReverbEditor::releaseFrame() noexcept
-{
-    if (!frame)
-        return;
-    UiFrame* const closing = frame;
-    frame = nullptr;
-    closing->release();
-}
-
-bool ReverbEditor::drawInto(UiPixelImage& image)
+bool ReverbEditor::drawInto(UiPixelImage& image, UiScale scale)
 {
     if (!image.isValid())
         return false;
     const bool wasOpen = frame != nullptr;
-    if (!wasOpen && !open(nullptr))
-        return false;
+    if (!wasOpen) {
+        pinScale(scale);
+        if (!open(nullptr))
+            return false;
+    }
     {
-        UiCanvas canvas(image);
+        UiCanvas canvas(image, frame->getScale());
         frame->draw(&canvas);
     }
     if (!wasOpen)
@@ -232,21 +252,18 @@ bool ReverbEditor::drawInto(UiPixelImage& image)
 
 void ReverbEditor::idle()
 {
-    // Not while the host is being served from inside a drag: the base does nothing then either.
-    if (inIdlePump)
-        return;
     showPendingParameters();
     UiEditorBase::idle();
 }
 
-void ReverbEditor::setParameter(VstInt32 index, float /*value*/)
+void ReverbEditor::setParameter(int index, float /*value*/)
 {
     if (!opened.load(std::memory_order_acquire))
         return;
     if (std::this_thread::get_id() == editorThread.load(std::memory_order_relaxed)) {
         if (frame)
             showParameter(index);
-    } else if (index >= 0 && index < kParameterCount) {
+    } else if (index >= 0 && index < kNumParameters) {
         pendingParameters.fetch_or(std::uint32_t{1} << index, std::memory_order_release);
     }
     postUpdate();
@@ -257,16 +274,16 @@ void ReverbEditor::showPendingParameters()
     std::uint32_t pending = pendingParameters.exchange(0, std::memory_order_acquire);
     if (!frame)
         return;
-    for (VstInt32 index = 0; pending != 0; ++index, pending >>= 1)
+    for (int index = 0; pending != 0; ++index, pending >>= 1)
         if (pending & 1u)
             showParameter(index);
 }
 
-float ReverbEditor::current(VstInt32 index) const { return effect ? effect->getParameter(index) : 0.0f; }
+float ReverbEditor::current(int index) const { return controller.value(index); }
 
-float ReverbEditor::units(VstInt32 index) const { return text.toUnits(index, current(index)); }
+float ReverbEditor::units(int index) const { return controller.valueInUnits(index, current(index)); }
 
-int ReverbEditor::knobSlot(VstInt32 index) const noexcept
+int ReverbEditor::knobSlot(int index) const noexcept
 {
     for (int i = 0; i < kKnobCount; ++i)
         if (kKnobs[i].parameter == index)
@@ -274,9 +291,9 @@ int ReverbEditor::knobSlot(VstInt32 index) const noexcept
     return -1;
 }
 
-void ReverbEditor::showParameter(VstInt32 index)
+void ReverbEditor::showParameter(int index)
 {
-    // The effect's stored value is what is shown, read anew for every control.
+    // The controller's value is what is shown, read anew for every control.
     const int slot = knobSlot(index);
     if (slot >= 0) {
         if (knobs[slot])
@@ -350,7 +367,7 @@ void ReverbEditor::showParameter(VstInt32 index)
     }
 }
 
-VstInt32 ReverbEditor::parameterOfTag(int tag) noexcept
+int ReverbEditor::parameterOfTag(int tag) noexcept
 {
     if ((tag >= kOutput && tag <= kHighXOver) || (tag >= kLowFreq && tag <= kHighGain))
         return tag;
@@ -363,28 +380,30 @@ VstInt32 ReverbEditor::parameterOfTag(int tag) noexcept
 
 void ReverbEditor::controlChanged(UiCanvas* canvas, UiControl* control)
 {
-    if (!control || !effect)
+    if (!control)
         return;
-    const VstInt32 parameter = parameterOfTag(control->tag);
+    const int parameter = parameterOfTag(control->tag);
     if (parameter < 0)
         return;
     // A switch stands for its band inverted: position 0, lever up, is on.
     const bool inverted = parameter == kLowBand || parameter == kHighBand;
-    effect->setParameterAutomated(parameter, inverted ? 1.0f - control->getValue() : control->getValue());
+    controller.setValue(parameter, inverted ? 1.0f - control->getValue() : control->getValue());
     control->redrawIfDirty(canvas);
 }
 
 void ReverbEditor::beginEdit(int tag)
 {
     // Hosts index their parameter lists with this number: never one they do not have.
-    const VstInt32 parameter = parameterOfTag(tag);
+    const int parameter = parameterOfTag(tag);
     if (parameter >= 0)
-        UiEditorBase::beginEdit(parameter);
+        controller.beginEdit(parameter);
 }
 
 void ReverbEditor::endEdit(int tag)
 {
-    const VstInt32 parameter = parameterOfTag(tag);
+    const int parameter = parameterOfTag(tag);
     if (parameter >= 0)
-        UiEditorBase::endEdit(parameter);
+        controller.endEdit(parameter);
 }
+
+} // namespace tessivane

@@ -5,6 +5,8 @@
 
 #include "ui/UiCanvas.h"
 
+namespace tessivane {
+
 class ViewClip {
 public:
     ViewClip(UiCanvas& target, const UiRect& view) noexcept : canvas(target), saved(target.getClipRect())
@@ -21,3 +23,5 @@ private:
     UiCanvas& canvas;
     UiRect saved;
 };
+
+} // namespace tessivane

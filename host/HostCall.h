@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace tessivane {
+
 // One call of the plug-in into the host callback, as recorded by `HostedEffect`.
 struct HostCall {
     VstInt32 opcode = 0;
@@ -13,3 +15,5 @@ struct HostCall {
     bool withEffect = false; // false when the plug-in passed a null AEffect
     std::string text;        // the query text of audioMasterCanDo, else empty
 };
+
+} // namespace tessivane

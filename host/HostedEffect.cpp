@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+namespace tessivane {
+
 namespace {
 
 // Instances by AEffect, for the callback. A handful of entries at most, so a vector will do.
@@ -262,3 +264,5 @@ void HostedEffect::processReplacing(float** inputs, float** outputs, VstInt32 fr
     if (effect_ && effect_->processReplacing)
         effect_->processReplacing(effect_, inputs, outputs, frames);
 }
+
+} // namespace tessivane

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace tessivane {
+
 // What the host answers to the plug-in's queries.
 struct HostSettings {
     VstIntPtr versionAnswer = 2400; // audioMasterVersion; 0 plays a host the plug-in must refuse
@@ -124,3 +126,5 @@ private:
     mutable std::mutex callsMutex_;
     std::vector<HostCall> calls_;
 };
+
+} // namespace tessivane

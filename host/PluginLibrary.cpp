@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+namespace tessivane {
+
 std::unique_ptr<PluginLibrary> PluginLibrary::open(const std::string& path, std::string& error)
 {
     // RTLD_LOCAL: two plug-ins in one process must never resolve each other's symbols.
@@ -34,3 +36,5 @@ PluginLibrary::~PluginLibrary()
 {
     dlclose(handle_);
 }
+
+} // namespace tessivane

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+namespace tessivane {
+
 // A VST 2 plug-in module loaded with dlopen, and its entry point. Unloaded on destruction, so
 // every effect made from it must be closed first.
 class PluginLibrary {
@@ -30,3 +32,5 @@ private:
     const char* entrySymbol_;
     std::string path_;
 };
+
+} // namespace tessivane

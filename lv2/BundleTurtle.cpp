@@ -16,11 +16,13 @@ constexpr const char* kPrefixes =
     "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+    "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
     "@prefix pprops: <http://lv2plug.in/ns/ext/port-props#> .\n"
     "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
+    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n"
     "\n";
 
 std::string iri(std::string_view uri)
@@ -145,8 +147,11 @@ std::string pluginTurtle()
     out += iri(kUiUri) +
            "\n"
            "    a ui:X11UI ;\n"
-           "    lv2:requiredFeature ui:parent, ui:idleInterface ;\n"
-           "    lv2:optionalFeature ui:touch, ui:resize, ui:noUserResize ;\n"
+           "    lv2:requiredFeature ui:parent ;\n"
+           // Named or not, hosts find the idle interface through extension_data (Qtractor
+           // calls it without passing the feature, and refuses a UI that requires it).
+           "    lv2:optionalFeature ui:idleInterface, ui:touch, ui:resize, ui:noUserResize, opts:options, urid:map ;\n"
+           "    opts:supportedOption ui:scaleFactor ;\n"
            "    lv2:extensionData ui:idleInterface .\n";
     return out;
 }

@@ -4,7 +4,12 @@
 #include "lv2/BundleUris.h"
 #include "lv2/ControlPorts.h"
 #include "ui/UiFrame.h"
+#include "core/ParameterModel.h"
 #include "ui/platform/UiPlatform.h"
+
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
 
 #include <cstdio>
 #include <cstdint>
@@ -16,8 +21,6 @@ namespace tessivane::lv2 {
 
 namespace {
 
-const ParameterText kEditorTexts{&formatWithUnit, &readingOf};
-
 ReverbLv2Ui* self(LV2UI_Handle handle) noexcept { return static_cast<ReverbLv2Ui*>(handle); }
 
 } // namespace
@@ -25,18 +28,36 @@ ReverbLv2Ui* self(LV2UI_Handle handle) noexcept { return static_cast<ReverbLv2Ui
 ReverbLv2Ui::HostFeatures ReverbLv2Ui::findFeatures(const LV2_Feature* const* features) noexcept
 {
     HostFeatures found;
+    const LV2_URID_Map* map = nullptr;
+    const LV2_Options_Option* options = nullptr;
     for (const LV2_Feature* const* f = features; f && *f; ++f) {
         const char* uri = (*f)->URI;
         if (!uri)
             continue;
-        if (std::strcmp(uri, LV2_UI__parent) == 0)
+        if (std::strcmp(uri, LV2_URID__map) == 0)
+            map = static_cast<const LV2_URID_Map*>((*f)->data);
+        else if (std::strcmp(uri, LV2_OPTIONS__options) == 0)
+            options = static_cast<const LV2_Options_Option*>((*f)->data);
+        else if (std::strcmp(uri, LV2_UI__parent) == 0)
             found.parent = (*f)->data;
-        else if (std::strcmp(uri, LV2_UI__idleInterface) == 0)
-            found.idle = true;
         else if (std::strcmp(uri, LV2_UI__touch) == 0)
             found.touch = static_cast<const LV2UI_Touch*>((*f)->data);
         else if (std::strcmp(uri, LV2_UI__resize) == 0)
             found.resize = static_cast<const LV2UI_Resize*>((*f)->data);
+    }
+    // The host's scale: an instance option ui:scaleFactor holding one atom:Float. The list
+    // ends with an option of key 0 and no value.
+    if (map && map->map && options) {
+        const LV2_URID scaleKey = map->map(map->handle, LV2_UI__scaleFactor);
+        const LV2_URID floatType = map->map(map->handle, LV2_ATOM__Float);
+        for (const LV2_Options_Option* o = options; o->key != 0 || o->value != nullptr; ++o) {
+            if (o->context == LV2_OPTIONS_INSTANCE && o->key == scaleKey && o->type == floatType &&
+                o->size == sizeof(float) && o->value) {
+                float factor = 0.0f;
+                std::memcpy(&factor, o->value, sizeof factor);
+                found.scaleFactor = factor;
+            }
+        }
     }
     return found;
 }
@@ -44,29 +65,23 @@ ReverbLv2Ui::HostFeatures ReverbLv2Ui::findFeatures(const LV2_Feature* const* fe
 ReverbLv2Ui::ReverbLv2Ui(LV2UI_Write_Function writer, LV2UI_Controller host, const HostFeatures& features)
     : write(writer), controller(host), touchFeature(features.touch && features.touch->touch ? features.touch : nullptr)
 {
+    for (int i = 0; i < kNumParameters; ++i)
+        values[static_cast<std::size_t>(i)] = defaultValue(i);
 }
 
 ReverbLv2Ui* ReverbLv2Ui::create(LV2UI_Write_Function write, LV2UI_Controller controller,
                                  const HostFeatures& features, const char*& refusal)
 {
+    // Hosts that call idle without naming ui:idleInterface (Qtractor) are served as well: the
+    // interface is asked for through extension_data either way.
     if (!features.parent) {
         refusal = "the host offers no parent window (ui:parent)";
         return nullptr;
     }
-    if (!features.idle) {
-        refusal = "the host offers no idle calls (ui:idleInterface)";
-        return nullptr;
-    }
-    if (!write) {
-        refusal = "the host gave no write function";
-        return nullptr;
-    }
     std::unique_ptr<ReverbLv2Ui> ui(new ReverbLv2Ui(write, controller, features));
-    ui->standIn = new UiStandInEffect(*ui);
-    // The editor registers itself with the stand-in, which owns it from then on.
-    auto* editor = new ReverbEditor(ui->standIn, kEditorTexts);
-    editor->open(features.parent);
-    UiFrame* frame = editor->getFrame();
+    ui->view = std::make_unique<ReverbEditor>(*ui);
+    ui->view->setHostScale(features.scaleFactor);
+    UiFrame* frame = ui->view->open(features.parent) ? ui->view->getFrame() : nullptr;
     if (!frame || !frame->getWindow()) {
         refusal = "the editor's window could not be made in the host's parent window";
         return nullptr;
@@ -79,56 +94,76 @@ ReverbLv2Ui* ReverbLv2Ui::create(LV2UI_Write_Function write, LV2UI_Controller co
 
 ReverbLv2Ui::~ReverbLv2Ui()
 {
-    if (standIn) {
-        if (ReverbEditor* editor = standIn->reverbEditor())
-            editor->close();
-        delete standIn;
-    }
+    // A drag still going on ends with its touch release while the UI is still whole.
+    if (view)
+        view->close();
 }
 
 LV2UI_Widget ReverbLv2Ui::widget() const noexcept
 {
-    ReverbEditor* editor = standIn->reverbEditor();
-    UiFrame* frame = editor ? editor->getFrame() : nullptr;
+    UiFrame* frame = view ? view->getFrame() : nullptr;
     return frame && frame->getWindow() ? frame->getWindow()->nativeHandle() : nullptr;
 }
 
 void ReverbLv2Ui::portEvent(std::uint32_t port, std::uint32_t bufferSize, std::uint32_t format, const void* buffer)
 {
-    const VstInt32 parameter = parameterOfPort(port);
+    const int parameter = parameterOfPort(port);
     if (parameter < 0 || format != 0 || bufferSize != sizeof(float) || !buffer)
         return;
-    float value;
-    std::memcpy(&value, buffer, sizeof value);
-    const float current = standIn->getParameter(parameter);
+    float shown;
+    std::memcpy(&shown, buffer, sizeof shown);
+    float& held = values[static_cast<std::size_t>(parameter)];
     // The echo of our own write, or a value that would not move anything: leave the control be.
-    if (value == toShown(parameter, current))
+    if (shown == toShown(parameter, held))
         return;
-    const float v = fromShown(parameter, value, current);
-    if (v != current)
-        standIn->setParameter(parameter, v);
+    const float v = fromShown(parameter, shown, held);
+    if (v == held)
+        return;
+    held = v;
+    view->setParameter(parameter, v);
 }
 
 int ReverbLv2Ui::idle()
 {
-    ReverbEditor* editor = standIn->reverbEditor();
-    if (!editor || !editor->isOpen())
+    if (!view->isOpen())
         return 1;
-    editor->idle();
-    UiFrame* frame = editor->getFrame();
+    view->idle();
+    UiFrame* frame = view->getFrame();
     return frame && frame->getWindow() && frame->getWindow()->isAlive() ? 0 : 1;
 }
 
-void ReverbLv2Ui::automate(VstInt32 parameter, float value)
+float ReverbLv2Ui::value(int index) const
 {
-    const float port = tidyShown(parameter, value);
-    write(controller, controlPortOf(parameter), sizeof port, 0, &port);
+    return isParameterIndex(index) ? values[static_cast<std::size_t>(index)] : 0.0f;
 }
 
-void ReverbLv2Ui::touch(VstInt32 parameter, bool grabbed)
+void ReverbLv2Ui::valueText(int index, float normalised, char* text, std::size_t size) const
 {
-    if (touchFeature)
-        touchFeature->touch(touchFeature->handle, controlPortOf(parameter), grabbed);
+    formatWithUnit(index, normalised, text, size);
+}
+
+float ReverbLv2Ui::valueInUnits(int index, float normalised) const { return readingOf(index, normalised); }
+
+void ReverbLv2Ui::beginEdit(int index) { touch(index, true); }
+
+void ReverbLv2Ui::setValue(int index, float normalised)
+{
+    if (!isParameterIndex(index))
+        return;
+    values[static_cast<std::size_t>(index)] = normalised;
+    view->setParameter(index, normalised);
+    if (!write)
+        return;
+    const float port = tidyShown(index, normalised);
+    write(controller, controlPortOf(index), sizeof port, 0, &port);
+}
+
+void ReverbLv2Ui::endEdit(int index) { touch(index, false); }
+
+void ReverbLv2Ui::touch(int index, bool grabbed)
+{
+    if (touchFeature && isParameterIndex(index))
+        touchFeature->touch(touchFeature->handle, controlPortOf(index), grabbed);
 }
 
 // ---- The C interface ------------------------------------------------------------------------

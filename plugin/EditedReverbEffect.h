@@ -14,8 +14,13 @@ public:
     explicit EditedReverbEffect(audioMasterCallback host);
     ~EditedReverbEffect() override;
 
-    // [editor thread] our own request: the editor drawn into the caller's pixels.
+    // [editor thread] The host's scale factor ('PreS' 'AeCs', the factor in `opt`), for the
+    // editor's next open; and our own request: the editor drawn into the caller's pixels, at
+    // the factor in `opt` (0 or none: 1x). A request with no pixels asks for the size: the
+    // plug-in fills width and height and answers 1.
     VstIntPtr vendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) override;
+    // "supportsViewDpiScaling" is 1: hosts then send their factor; the rest as the effect says.
+    VstInt32 canDo(const char* text) override;
 
 protected:
     // [any thread] the effect's own notice, then the editor's.

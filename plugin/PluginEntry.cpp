@@ -31,7 +31,7 @@ AEffect* VSTPluginMain(audioMasterCallback host)
     // A host that does not answer the version query is not one we can work with.
     if (host == nullptr || host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
         return nullptr;
-    PluginModule::handle();
+    tessivane::PluginModule::handle();
 
     // Nothing may unwind into the host: an allocation failing inside the constructor (bank,
     // engine buffers) refuses the effect like a failing allocation of the object itself.
@@ -43,7 +43,7 @@ AEffect* VSTPluginMain(audioMasterCallback host)
     }
     if (effect == nullptr)
         return nullptr;
-    if (PluginModule::outOfMemory()) {
+    if (tessivane::PluginModule::outOfMemory()) {
         delete effect;
         return nullptr;
     }

@@ -32,7 +32,7 @@ if(count EQUAL 0)
 else()
   set(table "const UiResource entries[] = {\n${entries}};\nconst UiResourceTable table{entries, ${count}};")
 endif()
-file(WRITE ${OUTPUT}.tmp "// Generated from ${LIST_FILE}; do not edit.\n#include \"ui/UiResource.h\"\n\nnamespace {\n${arrays}${table}\n}  // namespace\n\nconst UiResourceTable& uiEmbeddedResources() noexcept { return table; }\n")
+file(WRITE ${OUTPUT}.tmp "// Generated from ${LIST_FILE}; do not edit.\n#include \"ui/UiResource.h\"\n\nnamespace tessivane {\nnamespace {\n${arrays}${table}\n}  // namespace\n\nconst UiResourceTable& uiEmbeddedResources() noexcept { return table; }\n\n}  // namespace tessivane\n")
 # Only replace the output when it changed, so that nothing rebuilds needlessly.
 file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)
 file(REMOVE ${OUTPUT}.tmp)

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace tessivane {
+
 namespace {
 
 constexpr int width = 1000;
@@ -246,3 +248,5 @@ void writeAnalysisPlot(OutputFile& file, const std::string& title, const Signal&
     surface.reset();
     releasePlotCaches();
 }
+
+} // namespace tessivane

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace tessivane {
+
 class OutputFile;
 
 // Draws what `tessivane analyze` measured into one PNG in `file`: the energy decay curve of
@@ -13,3 +15,5 @@ class OutputFile;
 // Built only with Cairo.
 void writeAnalysisPlot(OutputFile& file, const std::string& title, const Signal& left,
                        const Signal& right, const ResponseAnalysis& analysis);
+
+} // namespace tessivane

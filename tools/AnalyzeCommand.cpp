@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace tessivane {
+
 const char* const analyzeUsage =
     "usage: tessivane analyze [IN] [options]\n"
     "Measures a stereo impulse response: IN (WAV, FLAC, AIFF...; mono or stereo), or without IN\n"
@@ -277,6 +279,7 @@ int runAnalyze(const std::vector<std::string>& args)
         writeAnalysisPlot(*outputs.back(), m.title, m.left, m.right, analysis);
     }
 #endif
+
     if (options.jsonFile) {
         outputs.push_back(std::make_unique<OutputFile>(*options.jsonFile, plan));
         const std::string json = jsonReport(m, analysis, check);
@@ -305,3 +308,5 @@ int runAnalyze(const std::vector<std::string>& args)
         std::printf("wrote %s\n", options.jsonFile->c_str());
     return 0;
 }
+
+} // namespace tessivane

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace tessivane {
+
 AudioFileSource::AudioFileSource(const std::string& path) : path_(path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -53,3 +55,5 @@ std::int64_t AudioFileSource::read(float* interleaved, std::int64_t frames)
         throw ToolError("cannot read " + path_ + ": " + sf_strerror(file_));
     return count;
 }
+
+} // namespace tessivane

@@ -7,6 +7,9 @@
 
 typedef struct sf_private_tag SNDFILE;
 
+namespace tessivane {
+
+
 // An audio file read through libsndfile (WAV, FLAC, AIFF and the rest it knows). Opening
 // checks what the tool needs: a readable regular file of one or two channels.
 class AudioFileSource : public AudioSource {
@@ -32,3 +35,5 @@ private:
     std::int64_t frames_ = 0;
     FileIdentity identity_;
 };
+
+} // namespace tessivane

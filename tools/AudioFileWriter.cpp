@@ -6,6 +6,8 @@
 #include <cmath>
 #include <sndfile.h>
 
+namespace tessivane {
+
 AudioFileWriter::AudioFileWriter(OutputFile& file, const AudioFormat& format, int channels, int rate)
     : file_(file), format_(format), channels_(channels)
 {
@@ -46,3 +48,5 @@ void AudioFileWriter::finish()
     if (sf_close(sndfile) != 0)
         throw ToolError("cannot write " + file_.path() + ": the file could not be completed");
 }
+
+} // namespace tessivane

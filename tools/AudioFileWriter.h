@@ -4,8 +4,11 @@
 
 #include <cstdint>
 
-class OutputFile;
 typedef struct sf_private_tag SNDFILE;
+
+namespace tessivane {
+
+class OutputFile;
 
 // Encodes audio into an output file through libsndfile, and counts what the format cannot
 // hold: in integer and lossy formats every sample beyond full scale is clipped (libsndfile
@@ -37,3 +40,5 @@ private:
     std::int64_t clipped_ = 0;
     float peak_ = 0.0f;
 };
+
+} // namespace tessivane

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <sndfile.h>
 
+namespace tessivane {
+
 namespace {
 
 struct Container {
@@ -189,3 +191,5 @@ AudioFormat AudioFormat::choose(const std::string& path, const std::string* opti
                         ToolError::usageStatus);
     return make(*container, subtype);
 }
+
+} // namespace tessivane

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace tessivane {
+
 // An output format of the libsndfile here: a container and a sample encoding, named
 // "TYPE:SUBTYPE" as --format takes it ("flac:pcm24", "wav:float", "opus").
 struct AudioFormat {
@@ -18,3 +20,5 @@ struct AudioFormat {
     // ".wav, .flac, ...": the extensions of every container the libsndfile here writes.
     static std::string writableExtensions();
 };
+
+} // namespace tessivane

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace tessivane {
+
 // Audio the renderer feeds to the effect: one or two channels, read in interleaved blocks.
 class AudioSource {
 public:
@@ -13,3 +15,5 @@ public:
     // Throws ToolError when the source fails.
     virtual std::int64_t read(float* interleaved, std::int64_t frames) = 0;
 };
+
+} // namespace tessivane

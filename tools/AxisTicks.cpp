@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace tessivane {
+
 namespace {
 
 std::string shortest(double value)
@@ -52,3 +54,5 @@ std::vector<AxisTick> octaveTicks(double from, double to)
             ticks.push_back({octave.centre, octave.label});
     return ticks;
 }
+
+} // namespace tessivane

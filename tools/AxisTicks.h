@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace tessivane {
+
 // Tick marks of a plot axis at round values, with their labels.
 struct AxisTick {
     double value;
@@ -17,3 +19,5 @@ std::vector<AxisTick> linearTicks(double from, double to, int maxTicks, const st
 // Ticks at the octave-band centres within [from, to] Hz, labelled as tables name them:
 // 31.5 Hz, 63 Hz, 125 Hz ... 500 Hz, 1 kHz, 2 kHz ... 16 kHz.
 std::vector<AxisTick> octaveTicks(double from, double to);
+
+} // namespace tessivane

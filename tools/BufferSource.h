@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace tessivane {
+
 // A stereo signal held in memory (the built-in test signal, an impulse).
 class BufferSource : public AudioSource {
 public:
@@ -36,3 +38,5 @@ private:
     int rate_;
     std::int64_t position_ = 0;
 };
+
+} // namespace tessivane

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace tessivane {
+
 // The tool's commands; each takes the arguments after its name and answers the exit status.
 int runInfo(const std::vector<std::string>& args);
 int runRender(const std::vector<std::string>& args);
@@ -15,3 +17,5 @@ extern const char* const renderUsage;
 extern const char* const impulseUsage;
 extern const char* const snapshotUsage;
 extern const char* const analyzeUsage;
+
+} // namespace tessivane

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace tessivane {
+
 namespace {
 
 // Hosts show names padded with blanks; a user types the word.
@@ -162,3 +164,5 @@ void EffectSession::apply(const std::string* programSpec, const std::vector<Tool
     for (const Setting& setting : resolved)
         effect_->setParameter(setting.index, setting.value);
 }
+
+} // namespace tessivane

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+namespace tessivane {
+
 // The plug-in as the tool drives it: the loaded library, one effect instance, and the program
 // and parameter choices of the command line resolved against what the effect reports.
 // Throws ToolError for anything the user must fix.
@@ -45,3 +47,5 @@ private:
     std::unique_ptr<PluginLibrary> library_;
     std::unique_ptr<HostedEffect> effect_;
 };
+
+} // namespace tessivane

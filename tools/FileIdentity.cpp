@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+namespace tessivane {
+
 std::optional<FileIdentity> FileIdentity::of(const std::string& path)
 {
     struct stat status {};
@@ -16,3 +18,5 @@ FileIdentity FileIdentity::ofOpen(int descriptor)
     fstat(descriptor, &status);
     return FileIdentity{status.st_dev, status.st_ino};
 }
+
+} // namespace tessivane

@@ -4,6 +4,8 @@
 #include <string>
 #include <sys/types.h>
 
+namespace tessivane {
+
 // A file as the system knows it: its device and inode, after symlinks. Every spelling of a
 // path (./a.wav, a/../a.wav), a symlink to it and a hard link of it are the same file.
 struct FileIdentity {
@@ -17,3 +19,5 @@ struct FileIdentity {
     // The file open on `descriptor`.
     static FileIdentity ofOpen(int descriptor);
 };
+
+} // namespace tessivane

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace tessivane {
+
 namespace {
 
 constexpr int plotWidth = 1000;
@@ -113,3 +115,5 @@ void writeImpulsePlot(OutputFile& file, const std::vector<float>& left,
     cairo_surface_destroy(surface);
     releasePlotCaches();
 }
+
+} // namespace tessivane

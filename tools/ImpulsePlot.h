@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace tessivane {
+
 class OutputFile;
 
 // Draws an impulse response as its level in dB over time (left and right, peak per pixel
@@ -9,3 +11,5 @@ class OutputFile;
 // file cannot be written. Built only with Cairo.
 void writeImpulsePlot(OutputFile& file, const std::vector<float>& left,
                       const std::vector<float>& right, int sampleRate);
+
+} // namespace tessivane

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace tessivane {
+
 namespace {
 
 template <typename... Numbers>
@@ -77,3 +79,5 @@ ImpulseResponseCheck ImpulseResponseCheck::of(const Signal& left, const Signal& 
                                            largestRise, static_cast<double>(riseAt * window) / rate, kLargestRiseDb));
     return check;
 }
+
+} // namespace tessivane

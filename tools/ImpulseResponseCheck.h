@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace tessivane {
+
 // Whether a recording looks like an impulse response, so that `analyze` can warn before it
 // prints decay times of speech or music. An impulse response
 // - has its loudest sample within the first second (a single onset near the start);
@@ -26,3 +28,5 @@ struct ImpulseResponseCheck {
 
     static ImpulseResponseCheck of(const Signal& left, const Signal& right, int sampleRate);
 };
+
+} // namespace tessivane

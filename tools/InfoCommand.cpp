@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <string>
 
+namespace tessivane {
+
 const char* const infoUsage =
     "usage: tessivane info [--plugin PATH] [--rate HZ] [--program N|NAME] [--set NAME=VALUE]...\n"
     "Prints what a host sees: the effect's names, I/O, tail, every parameter with its value,\n"
@@ -151,3 +153,5 @@ int runInfo(const std::vector<std::string>& args)
         std::printf("  %3d  %s\n", i, quoted(effect.programNameIndexed(i).value_or("?")).c_str());
     return 0;
 }
+
+} // namespace tessivane

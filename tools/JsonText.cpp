@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace tessivane {
+
 std::string jsonString(const std::string& text)
 {
     std::string out = "\"";
@@ -29,3 +31,5 @@ std::string jsonNumber(double value)
     std::snprintf(text, sizeof text, "%.6g", value);
     return text;
 }
+
+} // namespace tessivane

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace tessivane {
+
 namespace {
 
 // The temporary files in progress (a command has few at a time: audio, plot, JSON), for the
@@ -149,3 +151,5 @@ void OutputFile::removeTemporariesOnSignal()
         if (temporary[0] != '\0')
             unlink(temporary);
 }
+
+} // namespace tessivane

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+namespace tessivane {
+
 class OutputPlan;
 
 // One output of a command, written whole or not at all: the bytes go to a temporary file in
@@ -42,3 +44,5 @@ private:
     int signalSlot_ = -1;
     const OutputPlan& plan_;
 };
+
+} // namespace tessivane

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace tessivane {
+
 namespace {
 
 std::string folderOf(const std::string& path)
@@ -96,3 +98,5 @@ void OutputPlan::check() const
                                 ToolError::usageStatus);
     }
 }
+
+} // namespace tessivane

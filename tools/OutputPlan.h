@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace tessivane {
+
 // The files one command reads and writes, so that every output is checked before any is
 // written. An output may not replace an existing file unless the command line says --force,
 // and never a file the command reads (its input, the loaded plug-in), --force or not.
@@ -40,3 +42,5 @@ private:
     std::vector<ReadFile> reads_;
     std::vector<std::string> outputs_;
 };
+
+} // namespace tessivane

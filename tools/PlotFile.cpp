@@ -7,6 +7,8 @@
 #include <exception>
 #include <fontconfig/fontconfig.h>
 
+namespace tessivane {
+
 namespace {
 
 struct PngStream {
@@ -44,3 +46,5 @@ void releasePlotCaches()
     cairo_debug_reset_static_data();
     FcFini();
 }
+
+} // namespace tessivane

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace tessivane {
+
 namespace {
 constexpr int barWidth = 40;
 }
@@ -48,3 +50,5 @@ void ProgressBar::draw(int percent)
     std::fprintf(stderr, "\r%s [%s] %3d%%", label_, bar, percent);
     std::fflush(stderr);
 }
+
+} // namespace tessivane

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace tessivane {
+
 // A one-line progress bar on stderr, drawn only when stderr is a terminal (and not asked to be
 // quiet), redrawn when the shown percentage changes.
 class ProgressBar {
@@ -21,3 +23,5 @@ private:
     int shown_ = -1;
     bool finished_ = false;
 };
+
+} // namespace tessivane

@@ -20,6 +20,8 @@
 #include <memory>
 #include <sys/stat.h>
 
+namespace tessivane {
+
 const char* const renderUsage =
     "usage: tessivane render [IN] OUT [options]\n"
     "Puts IN (WAV, FLAC, AIFF, Ogg, MP3...; mono or stereo, at its own rate) through the effect\n"
@@ -315,6 +317,9 @@ int runImpulse(const std::vector<std::string>& args)
         writeImpulsePlot(*outputs.back(), left, right, rate);
     }
 #endif
+
     report(options, plan, job, written, options.png ? &*options.png : nullptr, outputs);
     return 0;
 }
+
+} // namespace tessivane

@@ -8,6 +8,8 @@
 #include <array>
 #include <vector>
 
+namespace tessivane {
+
 std::int64_t reportedTail(HostedEffect& effect, int sampleRate)
 {
     const VstIntPtr tail = effect.tailSize();
@@ -67,3 +69,5 @@ std::int64_t Renderer::run(HostedEffect& effect, AudioSource& source, std::int64
     effect.mainsChanged(false);
     return written;
 }
+
+} // namespace tessivane

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace tessivane {
+
 class AudioSource;
 class HostedEffect;
 
@@ -24,3 +26,5 @@ public:
 
 // The tail the effect reports (effGetTailSize), in frames: 0 and 1 both mean none.
 std::int64_t reportedTail(HostedEffect& effect, int sampleRate);
+
+} // namespace tessivane

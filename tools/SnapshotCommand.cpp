@@ -9,14 +9,19 @@
 #include "vst2/EditorSnapshot.h"
 
 #include <cairo.h>
+#include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+namespace tessivane {
+
 const char* const snapshotUsage =
     "usage: tessivane snapshot OUT.png [options]\n"
     "Draws the plug-in's editor, without a window, at the given settings and writes it as a PNG.\n"
+    "  --scale F     the editor's scale factor, 1 to 3 in steps of 0.25 (default 1)\n"
     "  --program, --set, --set-normalized, --force, --plugin: as for render\n";
 
 namespace {
@@ -28,7 +33,23 @@ constexpr int kSnapshotBlock = 512;
 
 int runSnapshot(const std::vector<std::string>& args)
 {
-    const ToolOptions options = ToolOptions::parse(args, {.program = true, .set = true, .force = true});
+    // --scale is this command's own option; the rest are the tool's common ones.
+    float scale = 1.0f;
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--scale") {
+            rest.push_back(args[i]);
+            continue;
+        }
+        if (i + 1 >= args.size())
+            throw ToolError("--scale needs a factor from 1 to 3", ToolError::usageStatus);
+        char* end = nullptr;
+        const double f = std::strtod(args[++i].c_str(), &end);
+        if (end == args[i].c_str() || *end != '\0' || !(f >= 1.0 && f <= 3.0) || std::fmod(f * 4.0, 1.0) != 0.0)
+            throw ToolError("--scale takes 1 to 3 in steps of 0.25, not " + args[i], ToolError::usageStatus);
+        scale = static_cast<float>(f);
+    }
+    const ToolOptions options = ToolOptions::parse(rest, {.program = true, .set = true, .force = true});
     if (options.help) {
         std::fputs(snapshotUsage, stdout);
         return 0;
@@ -46,20 +67,22 @@ int runSnapshot(const std::vector<std::string>& args)
     plan.writesPng(out);
     plan.check();
 
-    // The editor's size, as a host asks for it.
-    ERect* rect = nullptr;
-    if (!(effect.effect()->flags & effFlagsHasEditor) || effect.dispatch(effEditGetRect, 0, 0, &rect) == 0 ||
-        rect == nullptr)
+    // The editor's size at the factor, asked of the plug-in itself (a host's getRect would
+    // take the user's and the screen's factor).
+    if (!(effect.effect()->flags & effFlagsHasEditor))
         throw ToolError(session.pluginPath() + " has no editor");
-    const int width = rect->right - rect->left;
-    const int height = rect->bottom - rect->top;
+    EditorSnapshotImage request{static_cast<VstInt32>(sizeof(EditorSnapshotImage)), 0, 0, 0, nullptr};
+    if (effect.dispatch(effVendorSpecific, kEditorSnapshotIndex, kEditorSnapshotValue, &request, scale) != 1)
+        throw ToolError(session.pluginPath() + " cannot draw its editor without a window");
+    const int width = request.width;
+    const int height = request.height;
     if (width <= 0 || height <= 0)
         throw ToolError(session.pluginPath() + " reports an empty editor");
 
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    EditorSnapshotImage request{static_cast<VstInt32>(sizeof(EditorSnapshotImage)), width, height, width,
-                                pixels.data()};
-    if (effect.dispatch(effVendorSpecific, kEditorSnapshotIndex, kEditorSnapshotValue, &request) != 1)
+    request.stride = width;
+    request.pixels = pixels.data();
+    if (effect.dispatch(effVendorSpecific, kEditorSnapshotIndex, kEditorSnapshotValue, &request, scale) != 1)
         throw ToolError(session.pluginPath() + " cannot draw its editor without a window");
 
     // The pixels are 0x00RRGGBB words, which is Cairo's RGB24 layout.
@@ -77,3 +100,5 @@ int runSnapshot(const std::vector<std::string>& args)
     releasePlotCaches();
     return 0;
 }
+
+} // namespace tessivane

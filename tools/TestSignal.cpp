@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <numbers>
 
+namespace tessivane {
+
 namespace {
 
 // Pattern timing in seconds: one bar of eighth notes at 120 bpm, then the chord.
@@ -127,3 +129,5 @@ TestSignal TestSignal::make(int sampleRate)
     }
     return signal;
 }
+
+} // namespace tessivane

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace tessivane {
+
 // The built-in signal of `tessivane render OUT`: about four seconds of drum-like hits (kick,
 // snare, hats) and a sustained chord, with a second of silence at the end, so that one short
 // file shows the reverb on transients and on tone. Deterministic; peaks near -6 dBFS.
@@ -11,3 +13,5 @@ struct TestSignal {
 
     static TestSignal make(int sampleRate);
 };
+
+} // namespace tessivane

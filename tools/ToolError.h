@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace tessivane {
+
 // A failure the tool reports as one line on stderr, with its exit status: 2 for a wrong
 // command line, 3 for an output refused because it would replace a file (one that exists, or
 // one the command reads), 1 for everything else (files, the plug-in, rendering). A run that
@@ -22,3 +24,5 @@ public:
 private:
     int status_;
 };
+
+} // namespace tessivane

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <unistd.h>
 
+namespace tessivane {
+
 ToolOptions ToolOptions::parse(const std::vector<std::string>& args, Accepts accepts)
 {
     ToolOptions options;
@@ -114,3 +116,5 @@ std::string resolvePluginPath(const std::string& explicitPath)
     throw ToolError("cannot find the plug-in at " + buildTree.lexically_normal().string() +
                     " or " + installed.lexically_normal().string() + "; use --plugin PATH");
 }
+
+} // namespace tessivane

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace tessivane {
+
 // The command line of one tessivane command: the options every command shares and the
 // positional arguments, in order. Options may stand before or after the positionals.
 class ToolOptions {
@@ -50,3 +52,5 @@ public:
 // executable (the build tree), else in the install folder (../lib/vst under the prefix by
 // default), else in ~/.vst.
 std::string resolvePluginPath(const std::string& explicitPath);
+
+} // namespace tessivane

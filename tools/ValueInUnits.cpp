@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace tessivane {
+
 namespace {
 
 using tessivane::ParameterUnit;
@@ -161,3 +163,5 @@ std::string rangeInUnits(int index)
         return "off or on";
     return withUnit(index, 0.0f) + " .. " + withUnit(index, 1.0f);
 }
+
+} // namespace tessivane

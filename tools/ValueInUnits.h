@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace tessivane {
+
 // Tessivane's parameter values as the panel and `tessivane info` show them: "2.5 s", "2500 ms"
 // or "2500" (a bare number is in the unit info prints), "50%", "-6 dB", "8 kHz", "on" / "off".
 // The mapping to and from normalised values is the core's parameter model.
@@ -17,3 +19,5 @@ std::string valueInUnits(int index, float normalised);
 
 // "50 ms .. 10000 ms", "off or on": the range as info prints it.
 std::string rangeInUnits(int index);
+
+} // namespace tessivane

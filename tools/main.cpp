@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace tessivane;
+
 namespace {
 
 const char* const generalUsage =

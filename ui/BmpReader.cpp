@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace tessivane {
+
 namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
@@ -162,3 +164,5 @@ bool bmp_reader::decode(const std::uint8_t* data, std::size_t size, BmpImage& im
     image.pixels = std::move(pixels);
     return true;
 }
+
+} // namespace tessivane

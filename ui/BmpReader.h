@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tessivane {
+
 struct BmpImage {
     int width = 0;
     int height = 0;
@@ -23,3 +25,5 @@ bool inspect(const std::uint8_t* data, std::size_t size, int& width, int& height
 // Decodes `size` bytes; false (and `image` empty) when they are not a BMP we read.
 bool decode(const std::uint8_t* data, std::size_t size, BmpImage& image);
 }  // namespace bmp_reader
+
+} // namespace tessivane

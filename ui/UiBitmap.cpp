@@ -7,6 +7,8 @@
 
 #include <new>
 
+namespace tessivane {
+
 UiBitmap::UiBitmap(int id) : resourceId(id)
 {
     const UiResource* resource = uiFindResource(id & 0xffff);
@@ -64,16 +66,63 @@ std::uint32_t UiBitmap::pixelAt(int x, int y) const noexcept
                   static_cast<std::size_t>(x)];
 }
 
+void UiBitmap::setScaled(UiScaledPixels picture)
+{
+    scaled = std::move(picture);
+    scaledMask.clear();
+}
+
+void UiBitmap::dropScaled() noexcept
+{
+    scaled = UiScaledPixels{};
+    scaledMask = {};
+}
+
+bool UiBitmap::drawScaled(UiCanvas* canvas, const UiRect& rect, UiPoint source, bool transparent)
+{
+    const UiScale s = canvas->getScale();
+    if (!hasScaled(s) || scaled.cellHeight <= 0)
+        return false;
+    if (transparent && scaledMask.empty()) {
+        const std::uint32_t skip = colorTransparent.pixel();
+        scaledMask.resize(scaled.pixels.size());
+        for (std::size_t i = 0; i < scaled.pixels.size(); ++i)
+            scaledMask[i] = (scaled.pixels[i] & 0xffffffu) == skip ? 1 : 0;
+    }
+    // The source point in the picture: its cell, then the physical offset of the point within
+    // the cell's place on the panel.
+    const int cell = source.v >= 0 ? source.v / scaled.cellHeight : -1;
+    const int within = source.v - cell * scaled.cellHeight;
+    const UiPoint o = scaled.origin;
+    const UiPoint physical{s.toPhysical(o.h + source.h) - s.toPhysical(o.h),
+                           cell * scaled.cellPhysicalHeight + s.toPhysical(o.v + within) - s.toPhysical(o.v)};
+    canvas->copyPhysicalPixels(canvas->toPhysical(rect), scaled.pixels.data(), scaled.width, scaled.height,
+                               scaled.width, physical, transparent ? scaledMask.data() : nullptr);
+    return true;
+}
+
 void UiBitmap::draw(UiCanvas* canvas, const UiRect& rect, UiPoint source)
 {
-    if (!canvas || !ensurePixels())
+    if (!canvas)
+        return;
+    if (!canvas->getScale().isOne()) {
+        drawScaled(canvas, rect, source, false);
+        return;
+    }
+    if (!ensurePixels())
         return;
     canvas->copyPixels(rect, pixels.data(), width, height, width, source, nullptr);
 }
 
 void UiBitmap::drawTransparent(UiCanvas* canvas, const UiRect& rect, UiPoint source)
 {
-    if (!canvas || !ensurePixels())
+    if (!canvas)
+        return;
+    if (!canvas->getScale().isOne()) {
+        drawScaled(canvas, rect, source, true);
+        return;
+    }
+    if (!ensurePixels())
         return;
     if (mask.empty())
         buildMask();
@@ -87,3 +136,5 @@ void UiBitmap::buildMask()
     for (std::size_t i = 0; i < pixels.size(); ++i)
         mask[i] = (pixels[i] & 0xffffffu) == skip ? 1 : 0;
 }
+
+} // namespace tessivane

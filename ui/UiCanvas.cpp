@@ -1,7 +1,11 @@
 #include "ui/UiCanvas.h"
 
+#include "ui/UiFrame.h"
+
 #include <algorithm>
 #include <new>
+
+namespace tessivane {
 
 namespace {
 // Polylines and polygons up to this many points are shifted without allocating.
@@ -12,7 +16,7 @@ constexpr std::uint32_t kDoubleClickPollMs = 5;
 // The points shifted by `offset`, on the stack up to kStackPoints, else on the heap.
 class ShiftedPoints {
 public:
-    ShiftedPoints(const UiPoint* points, int count, UiPoint offset) noexcept
+    ShiftedPoints(const UiPoint* points, int count, UiPoint offset, UiScale scale, int centre) noexcept
     {
         if (!points || count <= 0)
             return;
@@ -23,7 +27,8 @@ public:
         }
         UiPoint* out = heap ? heap : local;
         for (int i = 0; i < count; ++i)
-            out[i] = points[i].offsetBy(offset.h, offset.v);
+            out[i] = scale.isOne() ? points[i].offsetBy(offset.h, offset.v)
+                                   : scale.toPhysical(points[i].offsetBy(offset.h, offset.v)).offsetBy(centre, centre);
         data = out;
         size = count;
     }
@@ -41,22 +46,32 @@ private:
 }  // namespace
 
 UiCanvas::UiCanvas(UiPlatformWindow* w, UiFrame* f, const UiRect& frameSize)
-    : window(w), frame(f), frameClip(frameSize), clipRect(frameSize)
+    : window(w), frame(f), frameClip(frameSize), clipRect(frameSize), scale(f ? f->getScale() : UiScale{})
 {
     if (window) {
         image = &window->image();
         windowOrigin = window->screenOrigin();
     }
     raster.setTarget(image);
-    raster.setClip(clipRect);
+    raster.setClip(deviceClip());
     applyPen();
 }
 
-UiCanvas::UiCanvas(UiPixelImage& target) : image(&target)
+UiCanvas::UiCanvas(UiPixelImage& target, UiScale s) : image(&target), scale(s)
 {
     raster.setTarget(image);
-    raster.setClip(clipRect);
+    raster.setClip(deviceClip());
     applyPen();
+}
+
+UiRect UiCanvas::deviceClip() const noexcept { return scale.isOne() ? clipRect : scale.toPhysical(clipRect); }
+
+UiPoint UiCanvas::lineDevice(UiPoint p) const noexcept
+{
+    if (scale.isOne())
+        return shift(p);
+    const int centre = scale.penWidth(lineWidth) / 2;
+    return scale.toPhysical(shift(p)).offsetBy(centre, centre);
 }
 
 UiCanvas::~UiCanvas()
@@ -68,7 +83,17 @@ UiCanvas::~UiCanvas()
 
 void UiCanvas::noteTouched(const UiRect& area) noexcept { touched = touched.unite(area); }
 
-void UiCanvas::applyPen() noexcept { raster.setPen(strokeColor.pixel(), lineWidth, lineStyle); }
+void UiCanvas::applyPen() noexcept
+{
+    if (scale.isOne()) {
+        raster.setPen(strokeColor.pixel(), lineWidth, lineStyle);
+        raster.setPanelPen(0);
+        return;
+    }
+    // A panel pen wider than one pixel draws solid, as it does at 1x.
+    raster.setPen(strokeColor.pixel(), scale.penWidth(lineWidth), lineWidth > 1 ? UiLineStyle::Solid : lineStyle);
+    raster.setPanelPen(scale.penWidth(1));
+}
 
 // ---- shapes
 
@@ -80,13 +105,13 @@ void UiCanvas::moveTo(UiPoint point) noexcept
 
 void UiCanvas::lineTo(UiPoint point) noexcept
 {
-    raster.line(shift(penPosition), shift(point));
+    raster.line(lineDevice(penPosition), lineDevice(point));
     penPosition = point;
 }
 
 void UiCanvas::drawPolyline(const UiPoint* points, int count) noexcept
 {
-    const ShiftedPoints p(points, count, offset);
+    const ShiftedPoints p(points, count, offset, scale, scale.isOne() ? 0 : scale.penWidth(lineWidth) / 2);
     raster.restartPattern();
     for (int i = 1; i < p.size; ++i)
         raster.line(p.data[i - 1], p.data[i]);
@@ -94,7 +119,7 @@ void UiCanvas::drawPolyline(const UiPoint* points, int count) noexcept
 
 void UiCanvas::fillPolygon(const UiPoint* points, int count) noexcept
 {
-    const ShiftedPoints p(points, count, offset);
+    const ShiftedPoints p(points, count, offset, scale, 0);
     raster.fillPolygon(p.data, p.size, fillColor.pixel());
 }
 
@@ -110,40 +135,45 @@ void UiCanvas::strokeRect(const UiRect& rect) noexcept
 void UiCanvas::fillRect(const UiRect& rect) noexcept
 {
     const UiRect r = shift(rect);
-    raster.fillArea({r.left + 1, r.top + 1, r.right, r.bottom}, fillColor.pixel());
+    raster.fillArea(scale.toPhysical(UiRect{r.left + 1, r.top + 1, r.right, r.bottom}), fillColor.pixel());
 }
 
 void UiCanvas::strokeEllipse(const UiRect& rect) noexcept
 {
-    const UiRect r = shift(rect);
+    const UiRect r = scale.toPhysical(shift(rect));
     const UiPoint top{static_cast<int>(r.left + (static_cast<long long>(r.right) - r.left) / 2), r.top};
     raster.ellipseArc({r.left, r.top, r.right + 1, r.bottom + 1}, top, top, true);
 }
 
 void UiCanvas::fillEllipse(const UiRect& rect) noexcept
 {
-    const UiRect r = shift(rect);
+    const UiRect r = scale.toPhysical(shift(rect));
     raster.fillEllipse({r.left + 1, r.top + 1, r.right + 1, r.bottom + 1}, {}, {}, true,
                        fillColor.pixel());
 }
 
 void UiCanvas::strokeArc(const UiRect& rect, UiPoint start, UiPoint end) noexcept
 {
-    const UiRect r = shift(rect);
-    raster.ellipseArc({r.left, r.top, r.right + 1, r.bottom + 1}, shift(start), shift(end), false);
+    const UiRect r = scale.toPhysical(shift(rect));
+    raster.ellipseArc({r.left, r.top, r.right + 1, r.bottom + 1}, scale.toPhysical(shift(start)),
+                      scale.toPhysical(shift(end)), false);
 }
 
 void UiCanvas::fillPie(const UiRect& rect, UiPoint start, UiPoint end) noexcept
 {
-    const UiRect r = shift(rect);
-    raster.fillEllipse({r.left + 1, r.top + 1, r.right, r.bottom}, shift(start), shift(end), false,
+    const UiRect r = scale.toPhysical(shift(rect));
+    raster.fillEllipse({r.left + 1, r.top + 1, r.right, r.bottom}, scale.toPhysical(shift(start)),
+                       scale.toPhysical(shift(end)), false,
                        fillColor.pixel());
 }
 
 void UiCanvas::drawPoint(UiPoint point, UiColor color) noexcept
 {
     const UiPoint p = shift(point);
-    raster.setPixel(p.h, p.v, color.pixel());
+    if (scale.isOne())
+        raster.setPixel(p.h, p.v, color.pixel());
+    else
+        raster.fillArea(scale.toPhysical(UiRect{p.h, p.v, p.h + 1, p.v + 1}), color.pixel());
 }
 
 // ---- pen, brush and modes
@@ -183,7 +213,7 @@ void UiCanvas::setClipRect(const UiRect& rect) noexcept
     if (rect == clipRect)
         return;
     clipRect = rect;
-    raster.setClip(clipRect);
+    raster.setClip(deviceClip());
 }
 
 void UiCanvas::resetClipRect() noexcept { setClipRect(frameClip); }
@@ -215,17 +245,32 @@ int UiCanvas::lineHeight() noexcept { return ui_text::lineHeight(fontId, fontSiz
 void UiCanvas::drawText(const char* text, const UiRect& rect, bool opaque,
                         UiTextAlign align) noexcept
 {
+    placeText(text, rect, opaque, nullptr, align);
+}
+
+void UiCanvas::drawOutlinedText(const char* text, const UiRect& rect, UiColor outline,
+                                UiTextAlign align) noexcept
+{
+    placeText(text, rect, false, &outline, align);
+}
+
+void UiCanvas::placeText(const char* text, const UiRect& rect, bool opaque, const UiColor* outline,
+                         UiTextAlign align) noexcept
+{
     if (!image || !text || !*text)
         return;
     UiTextRequest request;
     request.text = text;
     request.fontId = fontId;
     request.fontSize = fontSize;
-    request.box = shift(rect);
-    request.clip = clipRect.intersect(image->bounds());
+    request.box = scale.toPhysical(shift(rect));
+    request.clip = deviceClip().intersect(image->bounds());
+    request.scale = scale.factor();
     request.color = textColor.pixel();
     request.opaque = opaque;
     request.background = fillColor.pixel();
+    request.outlined = outline != nullptr;
+    request.outline = outline ? outline->pixel() : 0;
     request.align = static_cast<int>(align);
     // Without memory for the text on its way to the font engine, nothing is drawn.
     try {
@@ -241,7 +286,7 @@ int UiCanvas::mouseState() noexcept { return UiPlatform::get().pointerState(wind
 void UiCanvas::cursorPosition(UiPoint& point) noexcept
 {
     const UiPointerState state = UiPlatform::get().pointerState(window);
-    point = {state.screen.h - windowOrigin.h, state.screen.v - windowOrigin.v};
+    point = scale.toPanel(UiPoint{state.screen.h - windowOrigin.h, state.screen.v - windowOrigin.v});
 }
 
 bool UiCanvas::detectDoubleClick() noexcept
@@ -266,12 +311,18 @@ bool UiCanvas::detectDoubleClick() noexcept
 void UiCanvas::copyPixels(const UiRect& dest, const std::uint32_t* pixels, int width, int height,
                           int stride, UiPoint source, const std::uint8_t* skip) noexcept
 {
+    if (scale.isOne())
+        copyPhysicalPixels(shift(dest), pixels, width, height, stride, source, skip);
+}
+
+void UiCanvas::copyPhysicalPixels(const UiRect& d, const std::uint32_t* pixels, int width, int height,
+                                  int stride, UiPoint source, const std::uint8_t* skip) noexcept
+{
     if (!image || !pixels || width <= 0 || height <= 0)
         return;
-    const UiRect d = shift(dest);
     // The part of the destination whose source pixels exist, inside the clip and the image
     // (in 64 bits: far-away source points must not overflow).
-    const UiRect limit = clipRect.intersect(image->bounds());
+    const UiRect limit = deviceClip().intersect(image->bounds());
     const long long left = std::max({static_cast<long long>(d.left),
                                      static_cast<long long>(d.left) - source.h,
                                      static_cast<long long>(limit.left)});
@@ -306,3 +357,5 @@ void UiCanvas::copyPixels(const UiRect& dest, const std::uint32_t* pixels, int w
     }
     noteTouched(r);
 }
+
+} // namespace tessivane

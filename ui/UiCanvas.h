@@ -5,7 +5,13 @@
 // end of it, which shows what it drew. Every coordinate it receives is shifted by `offset`.
 // Pixel rules: lines leave their end point out; fillRect covers (left + 1, top + 1) up to
 // (right, bottom) exclusive; polygons, ellipses and pies fill without outline; the clip
-// rectangle's right and bottom are outside. [editor thread]
+// rectangle's right and bottom are outside. [main-thread]
+//
+// Scale: every coordinate, size and clip is in panel pixels; a canvas of a scaled frame (or one
+// made with a scale) draws them at physical resolution (ui/UiScale.h): shapes and text are
+// rasterised at the physical size, a pen of one panel pixel is as wide as one scaled pixel.
+// Bitmaps reach it only through UiBitmap, which copies pictures drawn for the factor; a 1x
+// picture is never enlarged.
 
 #include "ui/UiColor.h"
 #include "ui/UiDrawMode.h"
@@ -14,10 +20,13 @@
 #include "ui/UiPoint.h"
 #include "ui/UiRasterizer.h"
 #include "ui/UiRect.h"
+#include "ui/UiScale.h"
 #include "ui/UiTextAlign.h"
 #include "ui/platform/UiPlatform.h"
 
 #include <cstdint>
+
+namespace tessivane {
 
 class UiFrame;
 
@@ -30,7 +39,7 @@ public:
     // With no window the canvas draws nothing and reports the cursor against (0, 0).
     UiCanvas(UiPlatformWindow* window, UiFrame* frame, const UiRect& frameSize);
     // Over a bare image (pictures drawn off the screen, tests): no window, no frame.
-    explicit UiCanvas(UiPixelImage& image);
+    explicit UiCanvas(UiPixelImage& image, UiScale scale = {});
     // Shows the touched part of the image in the window.
     ~UiCanvas();
 
@@ -74,6 +83,10 @@ public:
     // background in the fill colour.
     void drawText(const char* text, const UiRect& rect, bool opaque = false,
                   UiTextAlign align = UiTextAlign::Center) noexcept;
+    // The same line with a ring of `outline` around every glyph, drawn first, so that the text
+    // reads over whatever lies under it.
+    void drawOutlinedText(const char* text, const UiRect& rect, UiColor outline,
+                          UiTextAlign align = UiTextAlign::Center) noexcept;
 
     // Input
     // UiModifier bits held now.
@@ -86,9 +99,17 @@ public:
 
     // Pixel copies for UiBitmap: the `dest` area (shifted, clipped) receives the source pixels
     // starting at `source`; where `skip` is given, pixels whose skip byte is non-zero stay as
-    // they were. Parts of `dest` that fall outside the source are left alone.
+    // they were. Parts of `dest` that fall outside the source are left alone. Only at 1x: a
+    // scaled canvas copies nothing here (it would enlarge a 1x picture).
     void copyPixels(const UiRect& dest, const std::uint32_t* pixels, int width, int height,
                     int stride, UiPoint source, const std::uint8_t* skip) noexcept;
+    // The same in physical pixels: `dest` is already shifted and scaled (toPhysical), `source`
+    // a point of a picture drawn for this canvas's factor.
+    void copyPhysicalPixels(const UiRect& dest, const std::uint32_t* pixels, int width, int height,
+                            int stride, UiPoint source, const std::uint8_t* skip) noexcept;
+    // A panel rectangle (shifted by the offset) in the image's physical pixels.
+    UiRect toPhysical(const UiRect& rect) const noexcept { return scale.toPhysical(shift(rect)); }
+    UiScale getScale() const noexcept { return scale; }
 
     UiColor getStrokeColor() const noexcept { return strokeColor; }
     UiColor getFillColor() const noexcept { return fillColor; }
@@ -112,8 +133,13 @@ public:
 
 private:
     void applyPen() noexcept;
+    void placeText(const char* text, const UiRect& rect, bool opaque, const UiColor* outline,
+                   UiTextAlign align) noexcept;
     UiPoint shift(UiPoint p) const noexcept { return {p.h + offset.h, p.v + offset.v}; }
     UiRect shift(const UiRect& r) const noexcept { return r.offsetBy(offset.h, offset.v); }
+    // Where a line through panel point p runs: the scaled pen's disc covers p's whole pixel.
+    UiPoint lineDevice(UiPoint p) const noexcept;
+    UiRect deviceClip() const noexcept;
     void noteTouched(const UiRect& area) noexcept;
 
     UiPoint windowOrigin;
@@ -134,4 +160,7 @@ private:
     UiPoint penPosition;
     UiRect touched;
     UiRasterizer raster;
+    UiScale scale;
 };
+
+} // namespace tessivane

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace tessivane {
+
 // A colour: red, green, blue and a fourth byte that is carried but never drawn.
 struct UiColor {
     std::uint8_t red = 0;
@@ -49,3 +51,5 @@ inline constexpr UiColor colorCyan{0, 255, 255};
 inline constexpr UiColor colorMagenta{255, 0, 255};
 // The colour that transparent bitmap drawing leaves out.
 inline constexpr UiColor colorTransparent{255, 255, 255};
+
+} // namespace tessivane

@@ -2,8 +2,9 @@
 
 #include "ui/UiBitmap.h"
 #include "ui/UiControlListener.h"
-#include "ui/UiEditorBase.h"
 #include "ui/UiFrame.h"
+
+namespace tessivane {
 
 UiControl::UiControl(const UiRect& controlSize, UiControlListener* owner, int controlTag,
                      UiBitmap* bitmap)
@@ -28,12 +29,6 @@ void UiControl::setDirty(bool flag) noexcept
         drawnValue = value == -1.0f ? 0.0f : -1.0f;
     else
         drawnValue = value;
-}
-
-void UiControl::pumpIdle()
-{
-    if (frame && frame->getEditor())
-        frame->getEditor()->idlePump();
 }
 
 void UiControl::setValue(float newValue) noexcept { value = newValue; }
@@ -109,3 +104,34 @@ void UiControl::endEdit()
     if (frame)
         frame->endEdit(tag);
 }
+
+bool UiControl::startDrag()
+{
+    if (!frame)
+        return false;
+    // Tracked before the host hears of it: a host that closes the editor in answer to the begin
+    // edit ends the drag through us, with its end edit.
+    frame->beginTracking(this);
+    beginEdit();
+    return isDragged();
+}
+
+void UiControl::finishDrag()
+{
+    if (!isDragged())
+        return;
+    // Untracked before the host hears of it: a host that closes the editor in answer to the end
+    // edit finds no drag left to end.
+    frame->endTracking(this);
+    endEdit();
+}
+
+bool UiControl::isDragged() const noexcept { return frame && frame->getTrackedControl() == this; }
+
+void UiControl::onDragEvent(UiCanvas* /*canvas*/, UiPoint /*point*/, int /*modifiers*/) {}
+
+bool UiControl::dragContinues(int /*modifiers*/) const noexcept { return false; }
+
+void UiControl::cancelDrag() { finishDrag(); }
+
+} // namespace tessivane

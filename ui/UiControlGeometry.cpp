@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace tessivane {
+
 namespace ui_geometry {
 
 KnobArc makeKnobArc(float startAngle, float rangeAngle, float min, float max)
@@ -108,3 +110,5 @@ int imageIndicatorImage(float value, int imageCount)
 }
 
 } // namespace ui_geometry
+
+} // namespace tessivane

@@ -1,9 +1,11 @@
 #pragma once
 
+namespace tessivane {
+
 // The geometry of the controls as small pure functions: the knob's angle-to-value map and handle
 // point, the film strip's source row, the switch's image and press rows, the indicator's image.
 // These are where off-by-one slips hide, so they live apart from the drawing and are tested alone.
-// [editor thread] (pure, no state)
+// [main-thread] (pure, no state)
 
 namespace ui_geometry {
 
@@ -52,3 +54,5 @@ float positionSwitchValueAtRow(int row, int imageHeight, int positions);
 int imageIndicatorImage(float value, int imageCount);
 
 } // namespace ui_geometry
+
+} // namespace tessivane

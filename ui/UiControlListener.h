@@ -1,7 +1,9 @@
 #pragma once
 
+namespace tessivane {
+
 // Told of every change a user makes to a control (the editor). Changes made through setValue
-// tell nobody. [editor thread]
+// tell nobody. [main-thread]
 
 class UiCanvas;
 class UiControl;
@@ -12,3 +14,5 @@ public:
     // Called after the user changed `control`'s value; `canvas` may be null.
     virtual void controlChanged(UiCanvas* canvas, UiControl* control) = 0;
 };
+
+} // namespace tessivane

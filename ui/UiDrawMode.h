@@ -1,5 +1,7 @@
 #pragma once
 
+namespace tessivane {
+
 // How lines and shape fills combine with the pixels below. `Xor` is the "not xor" mix:
 // the result is ~(pixel ^ pen), so a black pen inverts and a white pen leaves the pixel.
 enum class UiDrawMode : int {
@@ -7,3 +9,5 @@ enum class UiDrawMode : int {
     Or = 1,
     Xor = 2,
 };
+
+} // namespace tessivane

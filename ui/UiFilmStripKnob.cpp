@@ -1,5 +1,7 @@
 #include "ui/UiFilmStripKnob.h"
 
+namespace tessivane {
+
 UiFilmStripKnob::UiFilmStripKnob(const UiRect& knobSize, UiControlListener* owner, int controlTag,
                                  int frames, int framePixels, UiBitmap* bitmap, UiPoint offset)
     : UiKnob(knobSize, owner, controlTag, bitmap, nullptr, offset),
@@ -15,3 +17,5 @@ void UiFilmStripKnob::draw(UiCanvas* canvas)
     drawBackground(canvas, size, UiPoint(0, row));
     setDirty(false);
 }
+
+} // namespace tessivane

@@ -1,9 +1,11 @@
 #pragma once
 
 // The editor's knob: shows one frame of a vertical strip of equal frames in its background
-// bitmap, the first for the minimum and the last for the maximum. [editor thread]
+// bitmap, the first for the minimum and the last for the maximum. [main-thread]
 
 #include "ui/UiKnob.h"
+
+namespace tessivane {
 
 class UiFilmStripKnob : public UiKnob {
 public:
@@ -20,3 +22,5 @@ protected:
     int frameCount;
     int frameHeight;
 };
+
+} // namespace tessivane

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace tessivane {
+
 // The fixed font table. An id outside 0 to 7 means font 0.
 enum UiFontId : int {
     kFontBold12 = 0,
@@ -36,3 +38,5 @@ constexpr const UiFontInfo& fontInfo(int id) noexcept
 {
     return kFontTable[id >= 0 && id < kFontCount ? id : 0];
 }
+
+} // namespace tessivane

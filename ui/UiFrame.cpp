@@ -2,10 +2,13 @@
 
 #include "ui/UiBitmap.h"
 #include "ui/UiCanvas.h"
+#include "ui/UiControl.h"
 #include "ui/UiEditorBase.h"
 #include "ui/platform/UiPlatform.h"
 
 #include <cstdlib>
+
+namespace tessivane {
 
 // The window's events, forwarded to the frame (its window procedure).
 class UiFrame::WindowEvents final : public UiWindowListener {
@@ -13,22 +16,52 @@ public:
     explicit WindowEvents(UiFrame& owner) noexcept : frame(owner) {}
 
     void onPaint(const UiRect& /*area*/) override { frame.handlePaint(); }
-    void onButtonDown(int /*button*/, UiPoint point, int /*modifiers*/) override
+    void onButtonDown(int /*button*/, UiPoint point, int modifiers) override
     {
-        frame.handleButtonDown(point);
+        frame.handleButtonDown(frame.scale.toPanel(point), modifiers);
+    }
+    void onButtonUp(int /*button*/, UiPoint point, int modifiers) override
+    {
+        frame.handlePointer(frame.scale.toPanel(point), modifiers);
+    }
+    void onPointerMotion(UiPoint point, int modifiers) override
+    {
+        frame.handlePointer(frame.scale.toPanel(point), modifiers);
     }
     void onWheel(UiPoint /*point*/, float distance, int /*modifiers*/) override
     {
         frame.handleWheel(distance);
     }
+    void onUnmap() override { frame.handleUnmap(); }
     void onDestroy() override { frame.handleDestroy(); }
     void onDrop(const char* const* items, int count, UiPlatformDropKind kind,
                 UiPoint point) override
     {
         frame.onDrop(items, count,
                      kind == UiPlatformDropKind::Text ? UiDropKind::Text : UiDropKind::Files,
-                     point);
+                     frame.scale.toPanel(point));
     }
+
+private:
+    UiFrame& frame;
+};
+
+// One event being handled: the host may close the editor from inside a call the event makes
+// (begin edit, automation, end edit), which releases the frame; it stays until the event is over.
+class UiFrame::Dispatch {
+public:
+    explicit Dispatch(UiFrame& f) noexcept : frame(f)
+    {
+        frame.retain();
+        ++frame.dispatching;
+    }
+    ~Dispatch()
+    {
+        --frame.dispatching;
+        frame.release();  // may destroy the frame: the last thing done with it
+    }
+    Dispatch(const Dispatch&) = delete;
+    Dispatch& operator=(const Dispatch&) = delete;
 
 private:
     UiFrame& frame;
@@ -36,14 +69,15 @@ private:
 
 // ---- Life ------------------------------------------------------------------------------------
 
-UiFrame::UiFrame(const UiRect& frameSize, void* parent, UiEditorBase* owner)
-    : UiView(frameSize), editor(owner), parentWindow(parent)
+UiFrame::UiFrame(const UiRect& frameSize, void* parent, UiEditorBase* owner, UiScale frameScale)
+    : UiView(frameSize), editor(owner), parentWindow(parent), scale(frameScale)
 {
     createWindow(parent);
 }
 
 UiFrame::~UiFrame()
 {
+    cancelTracking();
     setCursor(0);
     enableDropTarget(false);
     removeAllViews(true);
@@ -51,7 +85,7 @@ UiFrame::~UiFrame()
         background->release();
         background = nullptr;
     }
-    // Deleting the platform window destroys it and lets go of the shared connection.
+    // Deleting the platform window destroys it and closes its connection.
     delete window;
     window = nullptr;
     delete events;
@@ -64,27 +98,59 @@ bool UiFrame::createWindow(void* parent)
         return false;
     if (!events)
         events = new WindowEvents(*this);
-    window = UiPlatform::get().createWindow(parent, size.width(), size.height(), events);
+    window = UiPlatform::get().createWindow(parent, scale.windowExtent(size.width()),
+                                            scale.windowExtent(size.height()), events);
     if (!window)
         return false;
     enableDropTarget(true);
     return true;
 }
 
+void UiFrame::close() noexcept
+{
+    cancelTracking();
+    editor = nullptr;
+    isOpen = false;
+}
+
 void UiFrame::handlePaint()
 {
     if (!window)
         return;
+    Dispatch dispatch(*this);
     UiCanvas canvas(window, this, size);
     draw(&canvas);
 }
 
-void UiFrame::handleButtonDown(UiPoint point)
+void UiFrame::handleButtonDown(UiPoint point, int modifiers)
 {
     if (!window)
         return;
+    // During a drag another button is only a change of what is held.
+    if (tracked) {
+        handlePointer(point, modifiers);
+        return;
+    }
+    Dispatch dispatch(*this);
     UiCanvas canvas(window, this, size);
     onMouseDown(&canvas, point);
+}
+
+void UiFrame::handlePointer(UiPoint point, int modifiers)
+{
+    if (!tracked || !window)
+        return;
+    Dispatch dispatch(*this);
+    UiControl* const control = tracked;
+    control->retain();
+    {
+        UiCanvas canvas(window, this, size);
+        control->onDragEvent(&canvas, point, modifiers);
+        // What the step changed is on the screen before the next event is handled.
+        if (isOpen && !firstPaintPending && needsUpdate())
+            redrawIfDirty(&canvas);
+    }
+    control->release();
 }
 
 void UiFrame::handleWheel(float distance)
@@ -93,28 +159,67 @@ void UiFrame::handleWheel(float distance)
     onWheel(nullptr, UiPoint(0, 0), distance);
 }
 
-void UiFrame::handleDestroy() noexcept
+void UiFrame::handleUnmap()
 {
+    Dispatch dispatch(*this);
+    cancelTracking();
+}
+
+void UiFrame::handleDestroy()
+{
+    Dispatch dispatch(*this);
     isOpen = false;
     parentWindow = nullptr;
+    cancelTracking();
 }
 
 void UiFrame::idle()
 {
-    // While a control follows a drag, the pump hands on paints itself and presses wait in the
-    // queue until the drag is over.
-    if (window && window->isAlive() && !(editor && editor->isTracking()))
+    if (dispatching > 0)
+        return;
+    Dispatch dispatch(*this);
+    if (window && window->isAlive())
         window->pumpEvents();
+    if (tracked && window) {
+        // Between events, once per idle: a drag whose buttons or keys no longer hold (a release
+        // that never came, a broken grab, a key that ends a switch's drag) ends here. What the
+        // server sent before its answer is queued by then, so a release among it is handled
+        // first, as the drag's last step.
+        const int held = UiPlatform::get().pointerState(window).modifiers;
+        if (!tracked->dragContinues(held)) {
+            if (window->isAlive())
+                window->pumpEvents();
+            cancelTracking();
+        }
+    }
     if (!isOpen || firstPaintPending || !needsUpdate() || !window)
         return;
     UiCanvas canvas(window, this, size);
     redrawIfDirty(&canvas);
 }
 
-void UiFrame::takePendingPaint()
+void UiFrame::beginTracking(UiControl* control)
 {
-    if (window && window->isAlive())
-        window->takePendingPaint();
+    if (tracked && tracked != control)
+        cancelTracking();
+    tracked = control;
+}
+
+void UiFrame::endTracking(UiControl* control) noexcept
+{
+    if (tracked == control)
+        tracked = nullptr;
+}
+
+void UiFrame::cancelTracking()
+{
+    UiControl* const control = tracked;
+    if (!control)
+        return;
+    control->retain();
+    control->cancelDrag();
+    endTracking(control);
+    control->release();
 }
 
 void UiFrame::drawViewNow(UiView* view)
@@ -132,7 +237,7 @@ void UiFrame::cursorInFrame(UiPoint& point) const
 {
     const UiPointerState state = UiPlatform::get().pointerState(window);
     const UiPoint origin = window ? window->screenOrigin() : UiPoint(0, 0);
-    point = UiPoint(state.screen.h - origin.h, state.screen.v - origin.v);
+    point = scale.toPanel(UiPoint(state.screen.h - origin.h, state.screen.v - origin.v));
 }
 
 void UiFrame::setCursor(UiCursorKind kind)
@@ -187,6 +292,8 @@ bool UiFrame::addView(UiView* view)
 
 bool UiFrame::removeView(UiView* view, bool release)
 {
+    if (tracked && static_cast<UiView*>(tracked) == view)
+        cancelTracking();
     for (int i = 0; i < viewCount; ++i) {
         if (views[i] != view)
             continue;
@@ -207,6 +314,7 @@ bool UiFrame::removeView(UiView* view, bool release)
 
 bool UiFrame::removeAllViews(bool release)
 {
+    cancelTracking();
     if (focusView) {
         UiView* const leaving = focusView;
         focusView = nullptr;
@@ -314,24 +422,30 @@ bool UiFrame::needsUpdate() const noexcept
 
 void UiFrame::onMouseDown(UiCanvas* canvas, UiPoint point)
 {
+    // During a drag no other press reaches a view.
+    if (tracked)
+        return;
     if (focusView) {
         UiView* const leaving = focusView;
         focusView = nullptr;
         leaving->loseFocus(nullptr);
     }
+    UiView* target = nullptr;
     if (modalView) {
         if (modalView->getSize().containsInclusive(point))
-            modalView->onMouseDown(canvas, point);
+            target = modalView;
+    } else {
+        // The view added last lies on top.
+        for (int i = viewCount - 1; i >= 0 && !target; --i)
+            if (views[i]->isMouseEnabled() && views[i]->getSize().containsInclusive(point))
+                target = views[i];
+    }
+    if (!target)
         return;
-    }
-    // The view added last lies on top.
-    for (int i = viewCount - 1; i >= 0; --i) {
-        UiView* const view = views[i];
-        if (view->isMouseEnabled() && view->getSize().containsInclusive(point)) {
-            view->onMouseDown(canvas, point);
-            return;
-        }
-    }
+    // The press may close the editor, which lets go of every view: this one stays for the call.
+    target->retain();
+    target->onMouseDown(canvas, point);
+    target->release();
 }
 
 bool UiFrame::onDrop(const char* const* items, int count, UiDropKind kind, UiPoint point)
@@ -359,11 +473,23 @@ UiView* UiFrame::viewUnderCursor() const
 
 bool UiFrame::onWheel(UiCanvas* /*canvas*/, UiPoint /*point*/, float distance)
 {
+    // During a drag the wheel reaches no view.
+    if (tracked)
+        return false;
     UiView* const view = viewUnderCursor();
     if (!view)
         return false;
     UiPoint cursor;
     cursorInFrame(cursor);
-    UiCanvas canvas(window, this, size);
-    return view->onWheel(&canvas, cursor, distance);
+    Dispatch dispatch(*this);
+    view->retain();
+    bool taken = false;
+    {
+        UiCanvas canvas(window, this, size);
+        taken = view->onWheel(&canvas, cursor, distance);
+    }
+    view->release();
+    return taken;
 }
+
+} // namespace tessivane

@@ -3,11 +3,23 @@
 // The view that owns the platform window, a child of the host's window: it holds the
 // background bitmap and a flat list of child views in the order of adding, paints them, routes
 // mouse presses, wheel turns and drops to them, and redraws the dirty ones on the editor's idle.
-// A view added to the frame belongs to it. [editor thread]
+// A view added to the frame belongs to it.
+//
+// Drags: a control that follows the pointer after a press becomes the tracked control; the
+// frame hands it every later pointer event (motion, release, other buttons) and nothing else
+// reaches a view until the drag ends. Whatever ends the drag without a release (the release
+// never comes, the window is hidden or destroyed, the editor closes) ends it through the
+// control, with its one end edit. While an event is being handled the frame and the control
+// it went to stay alive, whatever the host does in answer to the host calls it makes.
+// [main-thread]
 
+#include "ui/UiScale.h"
 #include "ui/UiView.h"
 
+namespace tessivane {
+
 class UiBitmap;
+class UiControl;
 class UiEditorBase;
 class UiPlatformWindow;
 
@@ -22,8 +34,9 @@ public:
 
     // Creates the window as a child of `parentWindow` (the host's X11 window id, or a headless
     // window of the test platform); without a parent there is no window and only what needs
-    // none works.
-    UiFrame(const UiRect& size, void* parentWindow, UiEditorBase* editor);
+    // none works. `size` is in panel pixels; the window is the panel at `scale` (round(w f) x
+    // round(h f)), and the points of its events reach the views in panel pixels (floor(p / f)).
+    UiFrame(const UiRect& size, void* parentWindow, UiEditorBase* editor, UiScale scale = {});
     ~UiFrame() override;
 
     // Background, then every view in the order of adding (keeping each one's dirty state), then
@@ -54,7 +67,8 @@ public:
     UiView* getModalView() const noexcept { return modalView; }
     void setFocusView(UiView* view);
     UiView* getFocusView() const noexcept { return focusView; }
-    // Host notifications around a drag, with the control's tag as parameter index.
+    // The editor's begin / end edit around a drag, named by the control's tag; nothing once the
+    // editor has closed the frame.
     void beginEdit(int tag);
     void endEdit(int tag);
     // The cursor in window coordinates.
@@ -67,13 +81,24 @@ public:
     bool enableDropTarget(bool flag);
     // True when an idle update has something to draw.
     bool needsUpdate() const noexcept;
-    // The editor's idle: takes the window's pending events (paints, presses, destroy; none while
-    // a control follows a drag), then runs the update once the first paint was made.
+    // The editor's idle: takes the window's pending events, reads once whether a drag's buttons
+    // and keys still hold, then runs the update once the first paint was made. Nothing while
+    // one of the frame's events is being handled (a host that idles from inside a host call).
     void idle();
-    // Takes one pending paint of the window, if any, and handles it (the drag loops' pump).
-    void takePendingPaint();
+    // The editor closes: a drag ends (its end edit still reaches the editor), then the frame
+    // forgets the editor and draws no more. The editor releases it after this.
+    void close() noexcept;
+
+    // The drag in progress: `control` follows the pointer from now on (another one that did is
+    // ended first). The control stays one of the frame's views.
+    void beginTracking(UiControl* control);
+    // `control` no longer follows the pointer.
+    void endTracking(UiControl* control) noexcept;
+    UiControl* getTrackedControl() const noexcept { return tracked; }
 
     UiEditorBase* getEditor() const noexcept { return editor; }
+    // The factor the frame's window is drawn at, fixed when the frame is made.
+    UiScale getScale() const noexcept { return scale; }
     bool isWindowOpen() const noexcept { return isOpen; }
     bool hasWindow() const noexcept { return window != nullptr; }
     UiPlatformWindow* getWindow() const noexcept { return window; }
@@ -85,15 +110,23 @@ public:
 
     // Called by the platform's window (its "window procedure").
     void handlePaint();
-    void handleButtonDown(UiPoint point);
+    void handleButtonDown(UiPoint point, int modifiers);
+    // Motion, a release, or a press during a drag: the tracked control's next step.
+    void handlePointer(UiPoint point, int modifiers);
     void handleWheel(float distance);
-    void handleDestroy() noexcept;
+    void handleUnmap();
+    void handleDestroy();
 
 private:
     class WindowEvents;
+    // Ends the drag in progress through its control (one end edit), if there is one.
+    void cancelTracking();
+    // Keeps the frame alive and counted as busy for one event.
+    class Dispatch;
 
     UiEditorBase* editor;
     void* parentWindow;
+    UiScale scale;
     UiBitmap* background = nullptr;
     int viewCount = 0;
     int viewCapacity = 0;
@@ -105,4 +138,8 @@ private:
     bool dropTargetRegistered = false;
     UiPlatformWindow* window = nullptr;
     WindowEvents* events = nullptr;
+    UiControl* tracked = nullptr;
+    int dispatching = 0;  // events being handled, nested ones included
 };
+
+} // namespace tessivane

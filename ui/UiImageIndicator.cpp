@@ -2,6 +2,8 @@
 
 #include "ui/UiControlGeometry.h"
 
+namespace tessivane {
+
 UiImageIndicator::UiImageIndicator(const UiRect& indicatorSize, UiControlListener* owner,
                                    int controlTag, int images, int imagePixels, UiBitmap* bitmap,
                                    UiPoint offset)
@@ -21,3 +23,5 @@ void UiImageIndicator::draw(UiCanvas* canvas)
     drawBackground(canvas, size, source);
     setDirty(false);
 }
+
+} // namespace tessivane

@@ -1,9 +1,11 @@
 #pragma once
 
 // A control that shows the image of a strip nearest to its value and takes no input: a press
-// on it is taken and does nothing. [editor thread]
+// on it is taken and does nothing. [main-thread]
 
 #include "ui/UiControl.h"
+
+namespace tessivane {
 
 class UiImageIndicator : public UiControl {
 public:
@@ -18,3 +20,5 @@ protected:
     int imageCount;
     int imageHeight;
 };
+
+} // namespace tessivane

@@ -5,6 +5,8 @@
 #include "ui/UiEditorBase.h"
 #include "ui/UiModifier.h"
 
+namespace tessivane {
+
 UiKnob::UiKnob(const UiRect& knobSize, UiControlListener* owner, int controlTag,
                UiBitmap* bitmap, UiBitmap* handle, UiPoint offset)
     : UiControl(knobSize, owner, controlTag, bitmap),
@@ -152,53 +154,60 @@ void UiKnob::onMouseDown(UiCanvas* canvas, UiPoint point)
         return;
     }
 
-    const float halfRange = (max - min) * 0.5f;
-    float startValue = value;
-    int lastModifiers = pressState;
-    const VstInt32 knobMode = UiEditorBase::getKnobMode();
+    const int knobMode = UiEditorBase::getKnobMode();
     const bool altDown = (pressState & kAltKey) != 0;
-    const bool linear = knobMode == kKnobModeLinear ? !altDown : altDown;
-        const UiPoint anchor = point;
-    float step = linearStep(pressState);
-    float lastAngleValue = linear ? 0.0f : valueAtPoint(point.offsetBy(-size.left, -size.top));
+    drag.linear = knobMode == kUiKnobModeLinear ? !altDown : altDown;
+    drag.halfRange = (max - min) * 0.5f;
+    drag.startValue = value;
+    drag.lastModifiers = pressState;
+    drag.anchor = point;
+    drag.step = linearStep(pressState);
+    drag.lastAngleValue = drag.linear ? 0.0f : valueAtPoint(point.offsetBy(-size.left, -size.top));
+    drag.previous = UiPoint(-1, -1);
 
-    beginEdit();
-    UiPoint previous(-1, -1);
-    int state = pressState;
-    do {
-        state = canvas->mouseState();
-        if (point != previous) {
-            previous = point;
-            if (linear) {
-                // Right and up raise the value.
-                const int delta = (point.h - anchor.h) - (point.v - anchor.v);
-                if (state != lastModifiers) {
-                    // A new step from here on, re-anchored so that the value does not jump.
-                    const float newStep = linearStep(state);
-                    startValue += (step - newStep) * static_cast<float>(delta);
-                    step = newStep;
-                    lastModifiers = state;
-                }
-                value = static_cast<float>(delta) * step + startValue;
-                clampValue();
-            } else {
-                // A turn through the dead sector sticks at the end it came from.
-                const float v = valueAtPoint(point.offsetBy(-size.left, -size.top));
-                value = v;
-                if (lastAngleValue - v > halfRange)
-                    value = max;
-                else if (v - lastAngleValue > halfRange)
-                    value = min;
-                else
-                    lastAngleValue = v;
-            }
-            notifyIfDirty(canvas);
-        }
-        canvas->cursorPosition(point);
-        pumpIdle();
-    } while (state & kLeftButton);
-    endEdit();
+    // Without a frame there is nothing to follow: the press is the whole gesture.
+    if (frame && !startDrag())
+        return;
+    onDragEvent(canvas, point, pressState);
 }
+
+void UiKnob::onDragEvent(UiCanvas* canvas, UiPoint point, int state)
+{
+    if (point != drag.previous) {
+        drag.previous = point;
+        if (drag.linear) {
+            // Right and up raise the value.
+            const int delta = (point.h - drag.anchor.h) - (point.v - drag.anchor.v);
+            if (state != drag.lastModifiers) {
+                // A new step from here on, re-anchored so that the value does not jump.
+                const float newStep = linearStep(state);
+                drag.startValue += (drag.step - newStep) * static_cast<float>(delta);
+                drag.step = newStep;
+                drag.lastModifiers = state;
+            }
+            value = static_cast<float>(delta) * drag.step + drag.startValue;
+            clampValue();
+        } else {
+            // A turn through the dead sector sticks at the end it came from.
+            const float v = valueAtPoint(point.offsetBy(-size.left, -size.top));
+            value = v;
+            if (drag.lastAngleValue - v > drag.halfRange)
+                value = max;
+            else if (v - drag.lastAngleValue > drag.halfRange)
+                value = min;
+            else
+                drag.lastAngleValue = v;
+        }
+        notifyIfDirty(canvas);
+        // A host that closed the editor in answer has ended the drag already.
+        if (frame && !isDragged())
+            return;
+    }
+    if (!(state & kLeftButton))
+        finishDrag();
+}
+
+bool UiKnob::dragContinues(int modifiers) const noexcept { return (modifiers & kLeftButton) != 0; }
 
 bool UiKnob::onWheel(UiCanvas* canvas, UiPoint /*point*/, float distance)
 {
@@ -212,3 +221,5 @@ bool UiKnob::onWheel(UiCanvas* canvas, UiPoint /*point*/, float distance)
     notifyIfDirty(canvas);
     return true;
 }
+
+} // namespace tessivane

@@ -2,11 +2,15 @@
 
 // A knob: turns mouse drags and wheel turns into values, by the angle of the cursor around its
 // centre (circular) or by linear movement, as the host's knob mode and the Alt key choose.
-// Shift fine-tunes, Control+click recalls the default. [editor thread]
+// Shift fine-tunes, Control+click recalls the default. A drag is state kept between the pointer
+// events its frame hands on: the press point is its first step, each later event one more, and
+// the left button's release its end. [main-thread]
 
 #include "ui/UiColor.h"
 #include "ui/UiControl.h"
 #include "ui/UiControlGeometry.h"
+
+namespace tessivane {
 
 class UiKnob : public UiControl {
 public:
@@ -28,6 +32,9 @@ public:
     void draw(UiCanvas* canvas) override;
     void onMouseDown(UiCanvas* canvas, UiPoint point) override;
     bool onWheel(UiCanvas* canvas, UiPoint point, float distance) override;
+    void onDragEvent(UiCanvas* canvas, UiPoint point, int modifiers) override;
+    // While the left button is held.
+    bool dragContinues(int modifiers) const noexcept override;
 
     virtual void drawHandle(UiCanvas* canvas);
     virtual void setStartAngle(float angle);
@@ -53,6 +60,18 @@ protected:
     void insetFromHandle() noexcept;
     void recomputeArc();
 
+    // What a drag carries from one event to the next.
+    struct Drag {
+        bool linear = false;
+        float halfRange = 0.0f;
+        float startValue = 0.0f;   // linear: the value at the anchor for the current step
+        float step = 0.0f;         // linear: value per pixel
+        int lastModifiers = 0;     // linear: the state the step was chosen for
+        UiPoint anchor;            // linear: the press point
+        float lastAngleValue = 0;  // circular: the last value not taken in the dead sector
+        UiPoint previous;          // the last point handled
+    };
+
     UiPoint sourceOffset;
     UiColor handleColor;
     UiColor shadowColor;
@@ -61,4 +80,7 @@ protected:
     ui_geometry::KnobArc arc;  // start, range and the angles derived from them
     float radius;
     float zoomFactor = kDefaultZoomFactor;
+    Drag drag;
 };
+
+} // namespace tessivane

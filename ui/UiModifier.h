@@ -1,5 +1,7 @@
 #pragma once
 
+namespace tessivane {
+
 // Mouse buttons and modifier keys held at the moment of asking (UiCanvas::mouseState).
 enum UiModifier : int {
     kLeftButton = 1,
@@ -9,3 +11,5 @@ enum UiModifier : int {
     kControlKey = 16,
     kAltKey = 32,
 };
+
+} // namespace tessivane

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace tessivane {
+
 // A pixel position in window coordinates: `h` to the right, `v` down.
 struct UiPoint {
     int h = 0;
@@ -11,3 +13,5 @@ struct UiPoint {
     constexpr UiPoint offsetBy(int dh, int dv) const noexcept { return {h + dh, v + dv}; }
     friend constexpr bool operator==(UiPoint, UiPoint) noexcept = default;
 };
+
+} // namespace tessivane

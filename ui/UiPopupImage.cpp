@@ -5,6 +5,8 @@
 #include "ui/UiFrame.h"
 #include "ui/UiModifier.h"
 
+namespace tessivane {
+
 UiPopupImage::UiPopupImage(const UiRect& spot, UiControlListener* owner, int controlTag,
                            UiBitmap* bitmap, const UiRect& display, UiPoint offset)
     : UiControl(spot, owner, controlTag, bitmap),
@@ -50,3 +52,5 @@ void UiPopupImage::onMouseDown(UiCanvas* canvas, UiPoint /*point*/)
         listener->controlChanged(canvas, this);
     setDirty(true);
 }
+
+} // namespace tessivane

@@ -2,9 +2,11 @@
 
 // A hot spot that, when clicked, shows a picture over the editor as the frame's modal view
 // until the next click inside the picture. While hidden it draws nothing: the hot spot is part
-// of the editor's background. [editor thread]
+// of the editor's background. [main-thread]
 
 #include "ui/UiControl.h"
+
+namespace tessivane {
 
 class UiPopupImage : public UiControl {
 public:
@@ -21,3 +23,5 @@ protected:
     UiRect savedSize;    // the hot spot while the picture is shown
     UiPoint sourceOffset;
 };
+
+} // namespace tessivane

@@ -4,6 +4,8 @@
 #include "ui/UiControlGeometry.h"
 #include "ui/UiModifier.h"
 
+namespace tessivane {
+
 UiPositionSwitch::UiPositionSwitch(const UiRect& switchSize, UiControlListener* owner,
                                    int controlTag, int images, int imagePixels, int positionCount,
                                    UiBitmap* bitmap, UiPoint offset)
@@ -27,25 +29,35 @@ void UiPositionSwitch::onMouseDown(UiCanvas* canvas, UiPoint point)
 {
     if (!mouseEnabled || !canvas)
         return;
-    const int pressState = canvas->mouseState();
-    if (!(pressState & kLeftButton))
+    const int pressModifiers = canvas->mouseState();
+    if (!(pressModifiers & kLeftButton))
         return;
 
-    if (pressState == (kLeftButton | kControlKey)) {
+    if (pressModifiers == (kLeftButton | kControlKey)) {
         value = getDefaultValue();
         notifyIfDirty(canvas);
         return;
     }
 
-    // The drag lasts while the buttons and modifiers stay as they were at the press.
-    beginEdit();
-    int state = pressState;
-    do {
-        value = ui_geometry::positionSwitchValueAtRow(point.v - size.top, imageHeight, positions);
-        notifyIfDirty(canvas);
-        canvas->cursorPosition(point);
-        pumpIdle();
-        state = canvas->mouseState();
-    } while (state == pressState);
-    endEdit();
+    // The press point is the drag's first step.
+    pressState = pressModifiers;
+    if (frame && !startDrag())
+        return;
+    value = ui_geometry::positionSwitchValueAtRow(point.v - size.top, imageHeight, positions);
+    notifyIfDirty(canvas);
 }
+
+void UiPositionSwitch::onDragEvent(UiCanvas* canvas, UiPoint point, int state)
+{
+    // A point whose state differs from the press's is not taken: the drag ends there.
+    if (state != pressState) {
+        finishDrag();
+        return;
+    }
+    value = ui_geometry::positionSwitchValueAtRow(point.v - size.top, imageHeight, positions);
+    notifyIfDirty(canvas);
+}
+
+bool UiPositionSwitch::dragContinues(int modifiers) const noexcept { return modifiers == pressState; }
+
+} // namespace tessivane

@@ -6,6 +6,8 @@
 #include <new>
 #include <numbers>
 
+namespace tessivane {
+
 namespace {
 
 constexpr std::uint32_t kColourBits = 0xffffffu;
@@ -65,6 +67,8 @@ void UiRasterizer::setPen(std::uint32_t color, int width, UiLineStyle style) noe
     penWidth_ = width < 1 ? 1 : width;
     penStyle_ = style;
 }
+
+void UiRasterizer::setPanelPen(int dotLength) noexcept { panelDot_ = dotLength < 0 ? 0 : dotLength; }
 
 UiRect UiRasterizer::takeTouched() noexcept
 {
@@ -196,8 +200,10 @@ void UiRasterizer::line(UiPoint a, UiPoint b) noexcept
     const long long margin = penWidth_;
     const long long lo = (xMajor ? reach.left : reach.top) - margin;
     const long long hi = (xMajor ? reach.right : reach.bottom) + margin;  // exclusive
+    // A panel pen covers the panel pixels up to the end point: its disc stops short of it.
+    const long long drawn = panelDot_ ? std::max(std::min(n, 1LL), n - (penWidth_ - 1)) : n;
     long long first = 0;
-    long long last = n;  // exclusive
+    long long last = drawn;  // exclusive
     if (majorStep > 0) {
         first = std::max(first, lo - majorStart);
         last = std::min(last, hi - majorStart);
@@ -213,8 +219,11 @@ void UiRasterizer::line(UiPoint a, UiPoint b) noexcept
     for (long long k = first; k < last; ++k) {
         const long long m = majorStart + k * majorStep;
         const long long q = minorStart + minorStep * ((2 * k * minor + major) / (2 * (major ? major : 1)));
-        if (penStyle_ == UiLineStyle::Dotted && !wide && ((phase + static_cast<unsigned>(k)) & 1u) != 0)
-            continue;
+        if (penStyle_ == UiLineStyle::Dotted) {
+            const unsigned step = phase + static_cast<unsigned>(k);
+            if (panelDot_ ? ((step / static_cast<unsigned>(panelDot_)) & 1u) != 0 : !wide && (step & 1u) != 0)
+                continue;
+        }
         const long long x = xMajor ? m : q;
         const long long y = xMajor ? q : m;
         if (y < reach.top - margin || y >= reach.bottom + margin || x < reach.left - margin ||
@@ -224,7 +233,8 @@ void UiRasterizer::line(UiPoint a, UiPoint b) noexcept
     }
     dotPhase_ = phase + static_cast<unsigned>(n);
     if (wide) {
-        plotSolid(b.h, b.v);
+        if (!panelDot_)
+            plotSolid(b.h, b.v);
         endShape();
     }
 }
@@ -356,3 +366,5 @@ void UiRasterizer::fillEllipse(const UiRect& box, UiPoint start, UiPoint end, bo
         }
     }
 }
+
+} // namespace tessivane

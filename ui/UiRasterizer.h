@@ -4,7 +4,7 @@
 // lines leave their end point out, polygons fill the pixels whose top-left corner lies inside
 // (top and left edges in, right and bottom out) without an outline, ellipses and arcs are
 // inscribed in their pixel box, and every write respects the clip and the raster mode.
-// [editor thread]
+// [main-thread]
 
 #include "ui/UiDrawMode.h"
 #include "ui/UiLineStyle.h"
@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tessivane {
+
 class UiRasterizer {
 public:
     UiRasterizer() noexcept = default;
@@ -24,6 +26,10 @@ public:
     void setClip(const UiRect& clip) noexcept;
     void setMode(UiDrawMode mode) noexcept { mode_ = mode; }
     void setPen(std::uint32_t color, int width, UiLineStyle style) noexcept;
+    // Lines of a scaled panel (0: off, the default): the pen is one panel pixel scaled, so dots
+    // are `dotLength` pixels long whatever the width, and a wide line leaves out the whole
+    // panel pixel of its end point instead of capping it.
+    void setPanelPen(int dotLength) noexcept;
 
     // The pixels of a line from `a` up to but without `b`. Dotted pens keep their pattern
     // from one call to the next, so a polyline is dotted along its whole length.
@@ -62,6 +68,7 @@ private:
     int penWidth_ = 1;
     UiLineStyle penStyle_ = UiLineStyle::Solid;
     unsigned dotPhase_ = 0;
+    int panelDot_ = 0;
     UiRect touched_;
     // Wide pens and fills in the or / xor modes cover each pixel once: they collect a coverage
     // mask first (kept between calls so that it is allocated once).
@@ -69,3 +76,5 @@ private:
     UiRect shapeBox_;
     std::vector<std::uint8_t> coverage_;
 };
+
+} // namespace tessivane

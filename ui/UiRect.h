@@ -2,6 +2,8 @@
 
 #include "ui/UiPoint.h"
 
+namespace tessivane {
+
 // A rectangle in pixels. Width is right - left, height bottom - top. Drawing treats right and
 // bottom as exclusive where the canvas says so; hit tests of the view tree count both edges as
 // inside (`containsInclusive`).
@@ -53,3 +55,5 @@ struct UiRect {
 
     friend constexpr bool operator==(const UiRect&, const UiRect&) noexcept = default;
 };
+
+} // namespace tessivane

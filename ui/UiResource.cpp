@@ -1,5 +1,7 @@
 #include "ui/UiResource.h"
 
+namespace tessivane {
+
 // The empty table of a binary that embeds none; the generated table replaces it.
 __attribute__((weak)) const UiResourceTable& uiEmbeddedResources() noexcept
 {
@@ -15,3 +17,5 @@ const UiResource* uiFindResource(int id) noexcept
             return &table.entries[i];
     return nullptr;
 }
+
+} // namespace tessivane

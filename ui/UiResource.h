@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace tessivane {
+
 struct UiResource {
     int id;
     const std::uint8_t* data;
@@ -22,3 +24,5 @@ struct UiResourceTable {
 const UiResourceTable& uiEmbeddedResources() noexcept;
 // The resource numbered `id`, or nullptr.
 const UiResource* uiFindResource(int id) noexcept;
+
+} // namespace tessivane

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+namespace tessivane {
+
 namespace {
 
 bool sameRgb(UiColor a, UiColor b) noexcept
@@ -164,3 +166,5 @@ int UiValueDisplay::getStyle() const noexcept { return style; }
 void UiValueDisplay::setTextTransparent(bool flag) noexcept { textTransparent = flag; }
 
 bool UiValueDisplay::isTextTransparent() const noexcept { return textTransparent; }
+
+} // namespace tessivane

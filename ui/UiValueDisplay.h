@@ -1,12 +1,14 @@
 #pragma once
 
 // A text box that shows its value through a conversion routine its owner supplies, or as
-// "%2.2f" without one, over a part of the background bitmap or a filled box. [editor thread]
+// "%2.2f" without one, over a part of the background bitmap or a filled box. [main-thread]
 
 #include "ui/UiColor.h"
 #include "ui/UiControl.h"
 #include "ui/UiFont.h"
 #include "ui/UiTextAlign.h"
+
+namespace tessivane {
 
 // Bits of a value display's style; other bits mean nothing to it.
 enum UiDisplayStyle : int {
@@ -68,3 +70,5 @@ protected:
     UiPoint backOffset;
     bool textTransparent = true;
 };
+
+} // namespace tessivane

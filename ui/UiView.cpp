@@ -2,6 +2,8 @@
 
 #include "ui/UiFrame.h"
 
+namespace tessivane {
+
 UiView::UiView(const UiRect& viewSize) noexcept : size(viewSize), hitArea(viewSize) {}
 
 UiView::~UiView() = default;
@@ -71,3 +73,5 @@ void UiView::redrawNow()
     if (frame)
         frame->drawViewNow(this);
 }
+
+} // namespace tessivane

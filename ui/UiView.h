@@ -2,10 +2,12 @@
 
 // The base of everything drawn in the editor's window: a rectangle in the frame's window
 // coordinates with a dirty flag and a reference count. A view added to a frame belongs to the
-// frame. [editor thread]
+// frame. [main-thread]
 
 #include "ui/UiPoint.h"
 #include "ui/UiRect.h"
+
+namespace tessivane {
 
 class UiCanvas;
 class UiFrame;
@@ -68,3 +70,5 @@ protected:
     bool mouseEnabled = true;
     bool transparent = false;
 };
+
+} // namespace tessivane

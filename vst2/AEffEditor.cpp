@@ -2,6 +2,8 @@
 
 #include "vst2/AudioEffect.h"
 
+namespace tessivane {
+
 std::atomic<VstInt32> AEffEditor::knobMode{kKnobModeCircular};
 
 AEffEditor::AEffEditor(AudioEffect* owner) noexcept : effect(owner)
@@ -26,3 +28,5 @@ VstInt32 AEffEditor::getKnobMode() noexcept
 {
     return knobMode.load(std::memory_order_relaxed);
 }
+
+} // namespace tessivane

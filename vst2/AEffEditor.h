@@ -8,6 +8,8 @@
 
 #include <atomic>
 
+namespace tessivane {
+
 class AudioEffect;
 
 // One key event of effEditKeyDown / effEditKeyUp: the ASCII character (index), the virtual
@@ -54,3 +56,5 @@ private:
     // so relaxed order is enough.
     static std::atomic<VstInt32> knobMode;
 };
+
+} // namespace tessivane

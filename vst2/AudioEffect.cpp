@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace tessivane {
+
 namespace {
 
 // The host calls these through the AEffect record; each recovers the effect from `object`.
@@ -158,3 +160,5 @@ void AudioEffect::float2string(float value, char* text, std::size_t size) noexce
         std::snprintf(buffer, sizeof buffer, "%.*f", decimals - 1, v);
     copyText(text, buffer, size);
 }
+
+} // namespace tessivane

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstddef>
 
+namespace tessivane {
+
 class AEffEditor;
 
 // Bytes, terminating zero included, that we ever write into a host's text buffer. The texts of
@@ -131,3 +133,5 @@ protected:
     std::atomic<VstInt32> curProgram{0};
     AEffect aeffect;
 };
+
+} // namespace tessivane

@@ -2,6 +2,8 @@
 
 #include "vst2/AEffEditor.h"
 
+namespace tessivane {
+
 namespace {
 
 // The host's key opcodes carry the character in index, the key code in value, modifiers in opt.
@@ -83,3 +85,5 @@ VstInt32 AudioEffectX::canHostDo(const char* text)
 {
     return static_cast<VstInt32>(callHost(audioMasterCanDo, 0, 0, const_cast<char*>(text)));
 }
+
+} // namespace tessivane

@@ -6,6 +6,8 @@
 
 #include "vst2/AudioEffect.h"
 
+namespace tessivane {
+
 class AudioEffectX : public AudioEffect {
 public:
     using AudioEffect::AudioEffect;
@@ -64,3 +66,5 @@ public:
     void noTail(bool state = true) noexcept { setFlag(effFlagsNoSoundInStop, state); }
     void isSynth(bool state = true) noexcept { setFlag(effFlagsIsSynth, state); }
 };
+
+} // namespace tessivane

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <dlfcn.h>
 
+namespace tessivane {
+
 namespace {
 
 // Set on whichever thread creates an effect and read by the entry on the next creation; only
@@ -34,3 +36,5 @@ void PluginModule::setOutOfMemory() noexcept
 {
     outOfMemoryFlag.store(true, std::memory_order_relaxed);
 }
+
+} // namespace tessivane

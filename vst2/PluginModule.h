@@ -1,5 +1,7 @@
 #pragma once
 
+namespace tessivane {
+
 // State of the loaded plug-in library, one per process: its module handle and the
 // out-of-memory flag that refuses every later effect once an editor could not be created.
 
@@ -13,3 +15,5 @@ public:
     static bool outOfMemory() noexcept;
     static void setOutOfMemory() noexcept;
 };
+
+} // namespace tessivane

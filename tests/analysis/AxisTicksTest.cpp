@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace tessivane;
+
 namespace {
 
 std::vector<std::string> labels(const std::vector<AxisTick>& ticks)

@@ -23,6 +23,8 @@
 #include <numbers>
 #include <random>
 
+using namespace tessivane;
+
 namespace {
 
 constexpr double rate = 48000.0;

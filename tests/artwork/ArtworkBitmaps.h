@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+using namespace tessivane;
+
 // Holds one reference to a bitmap loaded from the embedded resources.
 class LoadedBitmap {
 public:

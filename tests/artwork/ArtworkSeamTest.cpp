@@ -10,6 +10,8 @@
 #include <cmath>
 #include <functional>
 
+using namespace tessivane;
+
 namespace {
 
 // Pixels of image `image` of `place` for which `outside` holds must equal the panel's; returns

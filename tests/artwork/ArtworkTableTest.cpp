@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+using namespace tessivane;
+
 namespace {
 
 struct TableRow {

@@ -9,6 +9,8 @@
 #include "ui/UiFrame.h"
 #include "vst2/PluginModule.h"
 
+using namespace tessivane;
+
 namespace editortest {
 namespace {
 
@@ -29,7 +31,7 @@ TEST_F(EditorHost, OpenThatCannotBuildItsPanelFailsAndTheNextOneWorks)
 TEST(EditorOutOfMemory, EffectWithoutItsEditorRaisesTheModulesFlag)
 {
     ASSERT_FALSE(PluginModule::outOfMemory());
-    for (std::size_t size : {sizeof(ReverbEditor), sizeof(UiBitmap)}) {
+    for (std::size_t size : {sizeof(ReverbEditor), sizeof(UiBitmap), sizeof(tessivane::Vst2EditorAdapter)}) {
         failAllocationsOf(size);
         auto* effect = new tessivane::EditedReverbEffect(&hostCallback);
         stopFailing();

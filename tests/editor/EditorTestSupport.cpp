@@ -3,6 +3,8 @@
 #include "ui/UiFrame.h"
 #include "ui/UiModifier.h"
 
+using namespace tessivane;
+
 namespace editortest {
 
 HostLog& HostLog::get()
@@ -39,13 +41,19 @@ void HostLog::clear()
     log.clear();
 }
 
-VstIntPtr hostCallback(AEffect* /*effect*/, VstInt32 opcode, VstInt32 index, VstIntPtr /*value*/, void* /*ptr*/,
+std::function<void(AEffect* effect, const HostCall& call)> onHostCall;
+
+VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr /*value*/, void* /*ptr*/,
                        float opt)
 {
     if (opcode == audioMasterVersion)
         return 2400;
-    if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit || opcode == audioMasterEndEdit)
+    if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit || opcode == audioMasterEndEdit ||
+        opcode == audioMasterIdle) {
         HostLog::get().record(opcode, index, opt);
+        if (onHostCall)
+            onHostCall(effect, {opcode, index, opt});
+    }
     return 0;
 }
 
@@ -55,14 +63,15 @@ void EditorHost::SetUp()
     HostLog::get().clear();
     effect = new tessivane::EditedReverbEffect(&hostCallback);
     aeffect = effect->getAeffect();
-    editor = static_cast<ReverbEditor*>(effect->getEditor());
+    editor = reverbEditorOf(*effect);
     ASSERT_NE(editor, nullptr);
 }
 
 void EditorHost::TearDown()
 {
+    onHostCall = nullptr;
     if (aeffect) {
-        editor->setKnobMode(kKnobModeCircular);  // one value for the whole process
+        UiEditorBase::setKnobMode(kUiKnobModeCircular);  // one value for the whole process
         dispatch(effEditClose);
         dispatch(effClose);
     }
@@ -85,17 +94,17 @@ void EditorHost::paint()
 
 void EditorHost::press(UiPoint point, const std::vector<UiPoint>& path, int modifiers)
 {
-    const UiPoint origin = window->screenOrigin();
-    std::uint32_t at = platform.peekTicks();
-    platform.setPointer(point.offsetBy(origin.h, origin.v), kLeftButton | modifiers);
-    for (const UiPoint& p : path) {
-        at += 20;
-        platform.addPointerState(at, p.offsetBy(origin.h, origin.v), kLeftButton | modifiers);
-    }
-    const UiPoint last = path.empty() ? point : path.back();
-    platform.addPointerState(at + 20, last.offsetBy(origin.h, origin.v), 0);
     window->postButtonDown(1, point, kLeftButton | modifiers);
+    for (const UiPoint& p : path)
+        window->postMotion(p, kLeftButton | modifiers);
+    window->postButtonUp(1, path.empty() ? point : path.back(), 0);
     window->pumpEvents();
+}
+
+ReverbEditor* reverbEditorOf(AudioEffect& effect)
+{
+    auto* adapter = static_cast<tessivane::Vst2EditorAdapter*>(effect.getEditor());
+    return adapter ? static_cast<ReverbEditor*>(&adapter->editor()) : nullptr;
 }
 
 } // namespace editortest

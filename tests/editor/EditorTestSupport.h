@@ -5,12 +5,16 @@
 
 #include "editor/ReverbEditor.h"
 #include "plugin/EditedReverbEffect.h"
+#include "plugin/Vst2EditorAdapter.h"
 #include "ui/platform/headless/HeadlessPlatform.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <vector>
+
+using namespace tessivane;
 
 namespace editortest {
 
@@ -34,7 +38,13 @@ private:
     std::vector<HostCall> log;
 };
 
+// Records begin edit, automate, end edit and idle requests, then runs `onHostCall` (if set) as
+// the host's answer to them.
 VstIntPtr hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);
+extern std::function<void(AEffect* effect, const HostCall& call)> onHostCall;
+
+// The ReverbEditor behind an effect's VST 2 editor.
+ReverbEditor* reverbEditorOf(AudioEffect& effect);
 
 // The headless platform, one effect and its AEffect; the editor opened in a headless window
 // as child of `parentWindow` by open().
@@ -53,8 +63,8 @@ protected:
     void open();
     void idle() { dispatch(effEditIdle); }
     void paint();
-    // A left press at `point` (window coordinates) that then follows `path`, one step per 20 ms,
-    // and is released at its end.
+    // A left press at `point` (window coordinates) whose pointer then moves along `path` and is
+    // released at its end: the events posted, then pumped.
     void press(UiPoint point, const std::vector<UiPoint>& path, int modifiers = 0);
     UiFrame* frame() const { return editor->getFrame(); }
 

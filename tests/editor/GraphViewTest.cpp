@@ -1,5 +1,6 @@
 // The three graph views drawn on a plain image: the pixels a user sees on each screen for the
-// settings that matter, and nothing drawn outside a view whatever the settings.
+// settings that matter, labels that read over any fill, and nothing drawn outside a view
+// whatever the settings.
 
 #include "editor/DampingView.h"
 #include "editor/DecayResponseView.h"
@@ -16,6 +17,8 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+using namespace tessivane;
 
 namespace {
 
@@ -215,7 +218,7 @@ TEST_F(GraphViewTest, DampingStepsForEveryBandCase)
          {{480, 73, kLine}, {480, 74, kFill}, {480, 72, kScreen}, {560, 48, kLine}}},
         {"high on, x0.5", false, true, 1000.0f, 10000.0f, 2.0f, 0.5f,
          {{441, 48, kLine}, {580, 48, kLine}, {581, 70, kLine}, {590, 62, kLine}, {598, 62, kLine}, {590, 61, kScreen},
-          {590, 63, kFill}, {500, 30, kScreen}}},
+          {590, 63, kFill}, {520, 30, kScreen}}},
         {"both on", true, true, 1000.0f, 10000.0f, 1.5f, 0.5f,
          {{480, 35, kLine}, {528, 60, kLine}, {550, 48, kLine}, {550, 47, kScreen}, {581, 70, kLine}, {590, 62, kLine},
           {590, 48, kScreen}}},
@@ -262,12 +265,11 @@ TEST_F(GraphViewTest, TimeResponseHeightsFollowTheMix)
         view.mix = c.mix;
         draw(view);
         check(c.expects, c.name);
-        // The label starts one column in, so below it the bar shows in both columns.
-        for (int y = kDecayResponseRect.top; y < kDecayResponseRect.bottom; ++y)
+        // The label, ringed in the screen's dark, lies over the bar's top 12 rows; below it the
+        // bar shows in both columns.
+        for (int y = kDecayResponseRect.top + 12; y < kDecayResponseRect.bottom; ++y)
             for (int x : {40, 41})
-                if (x == 40 || y >= kDecayResponseRect.top + 12) {
-                    EXPECT_EQ(at(x, y) == kOrange, y >= c.directTop) << c.name << " direct bar at " << x << "," << y;
-                }
+                EXPECT_EQ(at(x, y) == kOrange, y >= c.directTop) << c.name << " direct bar at " << x << "," << y;
         EXPECT_EQ(count(UiRect(42, 21, 198, 75), kOrange), 0) << c.name;
         expectNothingOutside(kDecayResponseRect, c.name);
     }
@@ -316,6 +318,121 @@ TEST_F(GraphViewTest, TimeResponseFillBrightensWithDensityAndIgnoresQuality)
     other.quality = 0.9f;
     draw(other);
     EXPECT_EQ(pixels, before) << "quality is stored, not drawn";
+}
+
+// ---- Labels -----------------------------------------------------------------------------------
+
+// WCAG's relative luminance of a pixel, and the contrast of two.
+double luminance(std::uint32_t pixel)
+{
+    const auto linear = [](std::uint32_t channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(pixel >> 16 & 0xff) + 0.7152 * linear(pixel >> 8 & 0xff) + 0.0722 * linear(pixel & 0xff);
+}
+
+double contrast(std::uint32_t a, std::uint32_t b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(GraphViewTest, LabelsReadOverTheBrightestFillAtLeastFourAndAHalfToOne)
+{
+    // Each view at the setting that puts its brightest fill or line under the label: the longest
+    // decay at full mix and density, both shelves at +12 dB, both bands on at twice the decay.
+    struct Case {
+        const char* name;
+        UiRect rect;
+        const char* text;
+        int width;
+        std::function<void(UiCanvas&)> draw;
+    };
+    const std::vector<Case> cases = {
+        {"time response", kDecayResponseRect, "Time Response (ms)", 120, [&](UiCanvas& canvas) {
+             DecayResponseView view(kDecayResponseRect, panel);
+             view.decayTime = 10000.0f;
+             view.mix = 1.0f;
+             view.density = 1.0f;
+             view.draw(&canvas);
+         }},
+        {"equaliser", kEqCurveRect, "Equalizer (Hz)", 70, [&](UiCanvas& canvas) {
+             EqCurveView view(kEqCurveRect, panel);
+             view.setLowFreq(1500.0f);
+             view.setLowGain(12.0f);
+             view.setHighFreq(1000.0f);
+             view.setHighGain(12.0f);
+             view.draw(&canvas);
+         }},
+        {"damping", kDampingRect, "Damping (Hz)", 70, [&](UiCanvas& canvas) {
+             DampingView view(kDampingRect, panel);
+             view.lowBandOn = view.highBandOn = true;
+             view.lowDecay = view.highDecay = 2.0f;
+             view.draw(&canvas);
+         }},
+    };
+    constexpr std::uint32_t kLabel = 0x0f8fcf;  // (15, 143, 207)
+    constexpr std::uint32_t kRing = 0x061019;   // (6, 16, 25), the screens' dark
+    for (const Case& c : cases) {
+        std::fill(pixels.begin(), pixels.end(), kOutside);
+        {
+            UiCanvas canvas(image);
+            c.draw(canvas);
+        }
+        // Where the glyphs are: the same line in white on black, as a coverage map.
+        std::vector<std::uint32_t> inkPixels(kImageWidth * kImageHeight, 0);
+        UiPixelImage inkImage{inkPixels.data(), kImageWidth, kImageHeight, kImageWidth};
+        {
+            UiCanvas ink(inkImage);
+            ink.setFont(kFont9);
+            ink.setTextColor(colorWhite);
+            ink.drawText(c.text, UiRect(c.rect.left, c.rect.top, c.rect.left + c.width, c.rect.top + 12), false,
+                         UiTextAlign::Left);
+        }
+        const auto coverage = [&](int x, int y) { return (inkPixels[static_cast<std::size_t>(y * kImageWidth + x)] & 0xff) / 255.0; };
+        int core = 0;
+        int around = 0;
+        int fillUnder = 0;  // pixels of the label's box well away from its glyphs that show fill
+        double worst = 100.0;
+        for (int y = c.rect.top; y < c.rect.top + 12; ++y) {
+            for (int x = c.rect.left; x < c.rect.left + c.width; ++x) {
+                const double ink = coverage(x, y);
+                if (ink >= 0.5) {
+                    // The glyphs are the label's colour laid over the ring by their coverage.
+                    ++core;
+                    for (int shift : {16, 8, 0}) {
+                        const double expected = (kRing >> shift & 0xff) + ink * (static_cast<int>(kLabel >> shift & 0xff) -
+                                                                                  static_cast<int>(kRing >> shift & 0xff));
+                        EXPECT_NEAR(static_cast<double>(at(x, y) >> shift & 0xff), expected, 3.0)
+                            << c.name << " glyph at " << x << "," << y;
+                    }
+                    continue;
+                }
+                if (coverage(x, y) > 0.0)
+                    continue;
+                bool clear = true;
+                for (int dy = -3; dy <= 3; ++dy)
+                    for (int dx = -3; dx <= 3; ++dx)
+                        clear = clear && coverage(x + dx, y + dy) == 0.0;
+                fillUnder += clear && luminance(at(x, y)) > 2.0 * luminance(kScreen);
+                // A pixel right next to a glyph's ink: what the label is read against.
+                bool next = false;
+                for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                    next = next || coverage(x + dx, y + dy) >= 0.5;
+                if (!next || !c.rect.containsPixel(x, y))
+                    continue;
+                ++around;
+                worst = std::min(worst, contrast(kLabel, at(x, y)));
+            }
+        }
+        EXPECT_GT(core, 100) << c.name;
+        EXPECT_GT(around, 100) << c.name;
+        EXPECT_GE(worst, 4.5) << c.name << ": the label's colour against the pixels next to its glyphs";
+        // The setting does put the graph under the label (where the ring does not reach).
+        EXPECT_GT(fillUnder, 30) << c.name;
+    }
 }
 
 // ---- Any setting ------------------------------------------------------------------------------

@@ -25,6 +25,8 @@
 #include <string>
 #include <typeinfo>
 
+using namespace tessivane;
+
 namespace editortest {
 namespace {
 
@@ -333,7 +335,7 @@ TEST_F(ReverbEditorTest, GraphsAreMarkedDirtyByTheirOwnRules)
 
 TEST_F(ReverbEditorTest, KnobDragAutomatesItsParameterAndUpdatesReadoutAndGraph)
 {
-    editor->setKnobMode(kKnobModeLinear);
+    UiEditorBase::setKnobMode(kUiKnobModeLinear);
     open();
     const float before = getParameter(4);
     const std::string textBefore = displayText(4);

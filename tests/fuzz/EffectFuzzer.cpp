@@ -8,6 +8,8 @@
 #include <limits>
 #include <sstream>
 
+using namespace tessivane;
+
 namespace {
 
 constexpr std::size_t kTextBuffer = 256;

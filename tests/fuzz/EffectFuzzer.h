@@ -17,7 +17,10 @@
 #include <string>
 #include <vector>
 
+namespace tessivane {
 class PluginLibrary;
+}
+using tessivane::PluginLibrary;
 
 class EffectFuzzer {
 public:

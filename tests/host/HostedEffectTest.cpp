@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+using namespace tessivane;
+
 namespace {
 
 std::unique_ptr<PluginLibrary> load(const char* path)

@@ -8,6 +8,7 @@
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
 #include <lv2/port-props/port-props.h>
 #include <lv2/presets/presets.h>
 #include <lv2/ui/ui.h>
@@ -150,7 +151,7 @@ TEST_F(Lv2BundleTest, PortsFollowTheParameterTable)
     }
 }
 
-TEST_F(Lv2BundleTest, UiIsAnX11UiNeedingParentAndIdle)
+TEST_F(Lv2BundleTest, UiIsAnX11UiNeedingOnlyAParent)
 {
     LilvUIs* uis = lilv_plugin_get_uis(plugin);
     ASSERT_EQ(lilv_uis_size(uis), 1u);
@@ -160,13 +161,26 @@ TEST_F(Lv2BundleTest, UiIsAnX11UiNeedingParentAndIdle)
     EXPECT_TRUE(lilv_ui_is_a(ui, x11.get()));
     const std::string binary = lilv_node_as_uri(lilv_ui_get_binary_uri(ui));
     EXPECT_EQ(binary, "file://" + std::string(TESSIVANE_LV2_DIR) + "/tessivane.lv2/" + kUiBinary);
-    Node required = uri(LV2_CORE__requiredFeature);
-    LilvNodes* needs = lilv_world_find_nodes(world, lilv_ui_get_uri(ui), required.get(), nullptr);
-    std::set<std::string> needed;
-    LILV_FOREACH (nodes, i, needs)
-        needed.insert(lilv_node_as_uri(lilv_nodes_get(needs, i)));
-    lilv_nodes_free(needs);
-    EXPECT_EQ(needed, (std::set<std::string>{LV2_UI__parent, LV2_UI__idleInterface}));
+    // The features the UI names under `predicate`.
+    const auto features = [&](const char* predicate) {
+        Node property = uri(predicate);
+        LilvNodes* found = lilv_world_find_nodes(world, lilv_ui_get_uri(ui), property.get(), nullptr);
+        std::set<std::string> names;
+        LILV_FOREACH (nodes, i, found)
+            names.insert(lilv_node_as_uri(lilv_nodes_get(found, i)));
+        lilv_nodes_free(found);
+        return names;
+    };
+    EXPECT_EQ(features(LV2_CORE__requiredFeature), (std::set<std::string>{LV2_UI__parent}));
+    // The idle interface is offered, and named only as optional: Qtractor refuses a UI that
+    // requires a feature it does not pass, and it passes no ui:idleInterface.
+    EXPECT_EQ(features(LV2_CORE__optionalFeature).count(LV2_UI__idleInterface), 1u);
+    // The host's scale is read from opts:options (its key named through urid:map), and the
+    // user cannot resize the window: hosts learn both here.
+    EXPECT_EQ(features(LV2_OPTIONS__supportedOption), (std::set<std::string>{LV2_UI__scaleFactor}));
+    const std::set<std::string> optional = features(LV2_CORE__optionalFeature);
+    for (const char* feature : {LV2_UI__noUserResize, LV2_OPTIONS__options, LV2_URID__map})
+        EXPECT_EQ(optional.count(feature), 1u) << feature;
     lilv_uis_free(uis);
 }
 

@@ -1,6 +1,7 @@
-// The LV2 UI through its descriptor on the headless platform: what it needs from the host, the
-// editor in the host's window, port events that move the controls, and the user's gestures that
-// reach the host as touch and port writes in the ports' own units.
+// The LV2 UI through its descriptor on the headless platform: what it needs from the host (a
+// parent window, nothing else), the editor in the host's window, port events that move the
+// controls, and the user's gestures that reach the host as touch and port writes in the ports'
+// own units.
 #include "editor/ReverbEditor.h"
 #include "lv2/BundleUris.h"
 #include "lv2/ControlPorts.h"
@@ -11,11 +12,16 @@
 #include "ui/UiModifier.h"
 #include "ui/platform/headless/HeadlessPlatform.h"
 
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -76,6 +82,7 @@ protected:
             features.push_back({LV2_UI__touch, &touchFeature});
         if (withResize)
             features.push_back({LV2_UI__resize, &resizeFeature});
+        features.insert(features.end(), extraFeatures.begin(), extraFeatures.end());
         std::vector<const LV2_Feature*> list;
         for (const LV2_Feature& f : features)
             list.push_back(&f);
@@ -86,10 +93,10 @@ protected:
     }
 
     ReverbLv2Ui& ui() { return *static_cast<ReverbLv2Ui*>(handle); }
-    ReverbEditor* editor() { return ui().effect().reverbEditor(); }
+    ReverbEditor* editor() { return &ui().editor(); }
     HeadlessWindow* window() { return platform.windowOf(&parentWindow); }
 
-    UiFilmStripKnob* knobOf(VstInt32 parameter)
+    UiFilmStripKnob* knobOf(int parameter)
     {
         UiFrame* frame = editor()->getFrame();
         for (int i = 0; i < frame->getViewCount(); ++i)
@@ -110,20 +117,15 @@ protected:
         descriptor->port_event(handle, port, sizeof value, 0, &value);
     }
 
-    // A left press at `point` that follows `path`, 20 ms a step, released at its end.
+    // A left press at `point` whose pointer then moves along `path` and is released at its end,
+    // handed on at the next idle.
     void press(UiPoint point, const std::vector<UiPoint>& path)
     {
         HeadlessWindow* w = window();
-        const UiPoint origin = w->screenOrigin();
-        std::uint32_t at = platform.peekTicks();
-        platform.setPointer(point.offsetBy(origin.h, origin.v), kLeftButton);
-        for (const UiPoint& p : path) {
-            at += 20;
-            platform.addPointerState(at, p.offsetBy(origin.h, origin.v), kLeftButton);
-        }
-        const UiPoint last = path.empty() ? point : path.back();
-        platform.addPointerState(at + 20, last.offsetBy(origin.h, origin.v), 0);
         w->postButtonDown(1, point, kLeftButton);
+        for (const UiPoint& p : path)
+            w->postMotion(p, kLeftButton);
+        w->postButtonUp(1, path.empty() ? point : path.back(), 0);
         idle();
     }
 
@@ -142,19 +144,17 @@ protected:
     LV2UI_Touch touchFeature{&host, &FakeHost::touch};
     LV2UI_Resize resizeFeature{&host, &FakeHost::resize};
     std::vector<LV2_Feature> features;
+    std::vector<LV2_Feature> extraFeatures;  // appended to those instantiate names
     int parentWindow = 0;  // its address is the headless host window
     LV2UI_Widget widget = nullptr;
     LV2UI_Handle handle = nullptr;
     int idleResult = -1;
 };
 
-TEST_F(Lv2UiTest, HostWithoutParentOrIdleIsRefused)
+TEST_F(Lv2UiTest, OnlyAHostWithoutParentIsRefused)
 {
-    const struct {
-        bool parent, idle;
-    } cases[] = {{false, false}, {true, false}, {false, true}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(instantiate(c.parent, c.idle), nullptr) << c.parent << c.idle;
+    for (bool idleFeature : {false, true}) {
+        EXPECT_EQ(instantiate(false, idleFeature), nullptr) << idleFeature;
         EXPECT_EQ(platform.windowCount(), 0);
         EXPECT_TRUE(host.events.empty());
     }
@@ -164,6 +164,34 @@ TEST_F(Lv2UiTest, HostWithoutParentOrIdleIsRefused)
     const LV2_Feature* both[] = {&parent, &idleFeature, nullptr};
     EXPECT_EQ(descriptor->instantiate(descriptor, "urn:other:plugin", "/", &FakeHost::writePort, &host, &widget, both), nullptr);
     EXPECT_EQ(platform.windowCount(), 0);
+}
+
+// Qtractor passes no ui:idleInterface, yet asks for the interface and calls idle on its timer.
+TEST_F(Lv2UiTest, HostThatNamesNoIdleFeatureStillIdlesTheEditor)
+{
+    ASSERT_NE(instantiate(true, false), nullptr);
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(widget, window()->nativeHandle());
+    window()->postPaint(UiRect(0, 0, 633, 291));
+    idle();
+    EXPECT_EQ(idleResult, 0);
+    press(UiPoint(505, 120), {});  // upper half of the High Band switch: on
+    ASSERT_FALSE(eventsOf(HostEvent::write).empty());
+    EXPECT_EQ(eventsOf(HostEvent::write).back().port, controlPortOf(kHighBand));
+    EXPECT_EQ(eventsOf(HostEvent::write).back().value, 1.0f);
+}
+
+TEST_F(Lv2UiTest, WithoutWriteFunctionTheEditorShowsAndTellsNothing)
+{
+    features = {{LV2_UI__parent, &parentWindow}};
+    const LV2_Feature* list[] = {&features[0], nullptr};
+    handle = descriptor->instantiate(descriptor, kPluginUri, "/", nullptr, &host, &widget, list);
+    ASSERT_NE(handle, nullptr);
+    window()->postPaint(UiRect(0, 0, 633, 291));
+    idle();
+    press(UiPoint(505, 120), {});
+    EXPECT_EQ(ui().value(kHighBand), 1.0f) << "the editor still shows the user's change";
+    EXPECT_TRUE(host.events.empty());
 }
 
 // The real X11 platform with no X server to talk to: refused, not a crash.
@@ -199,8 +227,8 @@ TEST_F(Lv2UiTest, EditorSitsInTheHostsWindowWithProgramZero)
     ASSERT_EQ(eventsOf(HostEvent::resize).size(), 1u);
     EXPECT_EQ(eventsOf(HostEvent::resize)[0].port, 633u);
     EXPECT_EQ(eventsOf(HostEvent::resize)[0].value, 291.0f);
-    for (VstInt32 p = 0; p < kNumParameters; ++p)
-        EXPECT_EQ(ui().effect().getParameter(p), kFactoryPrograms[0].values[static_cast<std::size_t>(p)]) << p;
+    for (int p = 0; p < kNumParameters; ++p)
+        EXPECT_EQ(ui().value(p), kFactoryPrograms[0].values[static_cast<std::size_t>(p)]) << p;
     idle();
     EXPECT_EQ(idleResult, 0);
     EXPECT_TRUE(eventsOf(HostEvent::write).empty()) << "showing the editor changes nothing";
@@ -210,17 +238,17 @@ TEST_F(Lv2UiTest, PortEventsMoveTheControls)
 {
     ASSERT_NE(instantiate(true, true), nullptr);
     const auto& church = kFactoryPrograms[5].values;
-    for (VstInt32 p = 0; p < kNumParameters; ++p)
+    for (int p = 0; p < kNumParameters; ++p)
         portEvent(controlPortOf(p), tidyShown(p, church[static_cast<std::size_t>(p)]));
-    for (VstInt32 p = 0; p < kNumParameters; ++p) {
-        EXPECT_EQ(ui().effect().getParameter(p), church[static_cast<std::size_t>(p)]) << p;
+    for (int p = 0; p < kNumParameters; ++p) {
+        EXPECT_EQ(ui().value(p), church[static_cast<std::size_t>(p)]) << p;
         if (UiFilmStripKnob* knob = knobOf(p)) {
             EXPECT_EQ(knob->getValue(), church[static_cast<std::size_t>(p)]) << p;
         }
     }
     // What a host may also send: other formats, sizes and ports, and values that are not
     // numbers, are passed over; a value outside the range shows the end of the range.
-    const float before = ui().effect().getParameter(kDecayTime);
+    const float before = ui().value(kDecayTime);
     const double wide = 1.0;
     descriptor->port_event(handle, controlPortOf(kDecayTime), sizeof wide, 0, &wide);
     const float value = 3000.0f;
@@ -229,9 +257,9 @@ TEST_F(Lv2UiTest, PortEventsMoveTheControls)
     portEvent(kAudioInLeft, 3000.0f);
     portEvent(kPortCount, 3000.0f);
     portEvent(controlPortOf(kDecayTime), std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ(ui().effect().getParameter(kDecayTime), before);
+    EXPECT_EQ(ui().value(kDecayTime), before);
     portEvent(controlPortOf(kDecayTime), 1e9f);
-    EXPECT_EQ(ui().effect().getParameter(kDecayTime), 1.0f);
+    EXPECT_EQ(ui().value(kDecayTime), 1.0f);
     EXPECT_EQ(knobOf(kDecayTime)->getValue(), 1.0f);
     EXPECT_TRUE(eventsOf(HostEvent::write).empty()) << "the host's own values are not sent back";
 }
@@ -240,18 +268,18 @@ TEST_F(Lv2UiTest, PortEventsMoveTheControls)
 TEST_F(Lv2UiTest, KnobDragWritesItsPortInItsUnitsBetweenTouches)
 {
     ASSERT_NE(instantiate(true, true), nullptr);
-    editor()->setKnobMode(kKnobModeLinear);
+    UiEditorBase::setKnobMode(kUiKnobModeLinear);
     window()->postPaint(UiRect(0, 0, 633, 291));
     idle();
     host.events.clear();
-    const float before = ui().effect().getParameter(kPredelay);
+    const float before = ui().value(kPredelay);
     std::vector<UiPoint> path;
     for (int dy = 5; dy <= 50; dy += 5)
         path.push_back(UiPoint(58, 140 - dy));
     press(UiPoint(58, 140), path);
-    editor()->setKnobMode(kKnobModeCircular);  // one value for the whole process
+    UiEditorBase::setKnobMode(kUiKnobModeCircular);  // one value for the whole process
 
-    const float after = ui().effect().getParameter(kPredelay);
+    const float after = ui().value(kPredelay);
     EXPECT_NEAR(after, before + 0.25f, 1e-5f);
     ASSERT_GE(host.events.size(), 3u);
     EXPECT_EQ(host.events.front().kind, HostEvent::grab);
@@ -273,7 +301,7 @@ TEST_F(Lv2UiTest, KnobDragWritesItsPortInItsUnitsBetweenTouches)
     EXPECT_EQ(fromShown(kPredelay, last, -1.0f), after);
     // The host's echo of the write moves nothing.
     portEvent(controlPortOf(kPredelay), last);
-    EXPECT_EQ(ui().effect().getParameter(kPredelay), after);
+    EXPECT_EQ(ui().value(kPredelay), after);
 }
 
 // The band switches carry tags of their own; the host still hears of the band's port.
@@ -293,8 +321,8 @@ TEST_F(Lv2UiTest, SwitchClickWritesTheBandsPortAsOn)
         EXPECT_EQ(e.port, controlPortOf(kHighBand));
         EXPECT_EQ(e.value, 1.0f);
     }
-    EXPECT_EQ(ui().effect().getParameter(kHighBand), 1.0f);
-    EXPECT_EQ(ui().effect().getParameter(kLowBand), 0.0f);
+    EXPECT_EQ(ui().value(kHighBand), 1.0f);
+    EXPECT_EQ(ui().value(kLowBand), 0.0f);
 }
 
 TEST_F(Lv2UiTest, WithoutTouchTheWritesStillArrive)
@@ -315,6 +343,118 @@ TEST_F(Lv2UiTest, IdleTellsTheHostWhenTheWindowIsGone)
     window()->postDestroy();
     idle();
     EXPECT_EQ(idleResult, 1);
+}
+
+} // namespace
+} // namespace tessivane::lv2
+
+namespace tessivane::lv2 {
+namespace {
+
+// A URID map of the host's, as ui:scaleFactor needs one to be named.
+class UridMap {
+public:
+    UridMap() { feature.handle = this, feature.map = &UridMap::map; }
+    static LV2_URID map(LV2_URID_Map_Handle handle, const char* uri)
+    {
+        auto& uris = static_cast<UridMap*>(handle)->uris;
+        for (std::size_t i = 0; i < uris.size(); ++i)
+            if (uris[i] == uri)
+                return static_cast<LV2_URID>(i + 1);
+        uris.emplace_back(uri);
+        return static_cast<LV2_URID>(uris.size());
+    }
+    LV2_URID_Map feature{};
+
+private:
+    std::vector<std::string> uris;
+};
+
+// The host's scale through opts:options, with the user's settings folder the test's own and
+// empty, and a screen whose factor is 1.5.
+class Lv2UiScaleTest : public Lv2UiTest {
+protected:
+    void SetUp() override
+    {
+        Lv2UiTest::SetUp();
+        char pattern[] = "/tmp/tessivane-lv2-ui-scale.XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        folder = pattern;
+        ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+        platform.setScreenScale(1.5);
+    }
+    void TearDown() override
+    {
+        Lv2UiTest::TearDown();
+        ::unsetenv("XDG_CONFIG_HOME");
+        std::filesystem::remove_all(folder);
+    }
+
+    // Instantiates with an instance option ui:scaleFactor of `type` holding `factor`, and the
+    // URID map when `withMap`.
+    LV2UI_Handle instantiateWithScale(float factor, const char* type, bool withMap = true)
+    {
+        scaleValue = factor;
+        const LV2_Options_Option option{LV2_OPTIONS_INSTANCE, 0,
+                                        map.map(&map, LV2_UI__scaleFactor),
+                                        sizeof(float), map.map(&map, type), &scaleValue};
+        options = {option, LV2_Options_Option{LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+        extraFeatures = {{LV2_OPTIONS__options, options.data()}};
+        if (withMap)
+            extraFeatures.push_back({LV2_URID__map, &map.feature});
+        return instantiate(true, true);
+    }
+
+    std::string folder;
+    UridMap map;
+    float scaleValue = 0.0f;
+    std::vector<LV2_Options_Option> options;
+};
+
+TEST_F(Lv2UiScaleTest, HostsScaleFactorSizesTheEditorOverTheScreens)
+{
+    ASSERT_NE(instantiateWithScale(2.0f, LV2_ATOM__Float), nullptr);
+    ASSERT_NE(window(), nullptr);
+    EXPECT_EQ(window()->image().width, 1266);
+    EXPECT_EQ(window()->image().height, 582);
+    ASSERT_EQ(eventsOf(HostEvent::resize).size(), 1u);
+    EXPECT_EQ(eventsOf(HostEvent::resize)[0].port, 1266u);
+    EXPECT_EQ(eventsOf(HostEvent::resize)[0].value, 582.0f);
+    EXPECT_EQ(editor()->getScale().quarters(), 8);
+
+    // A press at the physical pixel of the High Band switch's upper half (panel 505, 120)
+    // reaches the switch: hit-testing speaks the same factor.
+    window()->postPaint(UiRect(0, 0, 1266, 582));
+    press(UiPoint(1010, 240), {});
+    ASSERT_FALSE(eventsOf(HostEvent::write).empty());
+    EXPECT_EQ(eventsOf(HostEvent::write).back().port, controlPortOf(kHighBand));
+    EXPECT_EQ(eventsOf(HostEvent::write).back().value, 1.0f);
+}
+
+// Options the UI cannot read as a factor leave it to the screen's 1.5.
+TEST_F(Lv2UiScaleTest, UnreadableOptionsFallBackToTheScreen)
+{
+    struct Case {
+        const char* what;
+        float factor;
+        const char* type;
+        bool withMap;
+    } cases[] = {
+        {"no urid:map to name the option", 2.0f, LV2_ATOM__Float, false},
+        {"an atom:Int, not an atom:Float", 2.0f, LV2_ATOM__Int, true},
+        {"a factor of 0", 0.0f, LV2_ATOM__Float, true},
+        {"a NaN", std::numeric_limits<float>::quiet_NaN(), LV2_ATOM__Float, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.events.clear();
+        ASSERT_NE(instantiateWithScale(c.factor, c.type, c.withMap), nullptr);
+        ASSERT_NE(window(), nullptr);
+        EXPECT_EQ(window()->image().width, 950);
+        EXPECT_EQ(window()->image().height, 437);
+        descriptor->cleanup(handle);
+        handle = nullptr;
+    }
 }
 
 } // namespace

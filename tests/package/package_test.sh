@@ -52,6 +52,11 @@ in_container() {
         mount --rbind /dev "$root/dev"
         mount --rbind /sys "$root/sys"
         mount -t tmpfs tmpfs "$root/tmp"
+        # The real-host tool, wherever the checkout is (under /tmp it would be hidden).
+        if [ -n "${REALHOST_DIR:-}" ]; then
+            mkdir -p "$root/opt/tessivane-realhost"
+            mount --bind "$REALHOST_DIR" "$root/opt/tessivane-realhost"
+        fi
         if [ -d /var/cache/apt/archives ] && [ "$lower" != / ]; then
             mkdir -p "$root/var/cache/apt/archives"
             mount -t overlay overlay -o "lowerdir=/var/cache/apt/archives,upperdir=$ns/cache-upper,workdir=$ns/cache-work" \
@@ -60,6 +65,7 @@ in_container() {
         [ "$lower" = / ] || cp /etc/resolv.conf "$root/etc/resolv.conf"
         cp "$work"/carry/* "$root/tmp/"
         chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root TMPDIR=/tmp CI="${CI:-}" \
+            REALHOST=/opt/tessivane-realhost/"$(basename "${REALHOST_FILE:-realhost.sh}")" \
             DEBIAN_FRONTEND=noninteractive bash -euo pipefail /tmp/inside.sh
     ' sh "$work/ns" "$lower" "$work"
 }
@@ -209,14 +215,14 @@ ardour)
 cd /tmp
 apt-get install -y -q --no-install-recommends /tmp/tessivane.deb >/tmp/install.log 2>&1 ||
     { tail -20 /tmp/install.log; echo "FAIL: apt-get install ./tessivane.deb"; exit 1; }
-"'"$realhost"'" --no-reload --tail 1 --output /tmp/vst.wav /usr/lib/vst/tessivane.so >/tmp/vst.log 2>&1 ||
+"$REALHOST" --no-reload --tail 1 --output /tmp/vst.wav /usr/lib/vst/tessivane.so >/tmp/vst.log 2>&1 ||
     { tail -20 /tmp/vst.log; echo "FAIL: Ardour with /usr/lib/vst/tessivane.so"; exit 1; }
 grep -F "[realhost] scan.result: " /tmp/vst.log | grep -qF "name=\"Tessivane\" creator=\"Brassmarrow\"" ||
     { grep -F scan /tmp/vst.log; echo "FAIL: Ardour did not scan the installed VST 2 plug-in"; exit 1; }
 grep -qF "RESULT: output differs from input: yes; signal after the input ended: yes" /tmp/vst.log ||
     { tail -5 /tmp/vst.log; echo "FAIL: no reverb from the installed VST 2 plug-in"; exit 1; }
 echo "Ardour: $(grep -F "[realhost] plug-in:" /tmp/vst.log)"
-"'"$realhost"'" --no-reload --tail 1 --output /tmp/lv2.wav --lv2 urn:brassmarrow:tessivane >/tmp/lv2.log 2>&1 ||
+"$REALHOST" --no-reload --tail 1 --output /tmp/lv2.wav --lv2 urn:brassmarrow:tessivane >/tmp/lv2.log 2>&1 ||
     { tail -20 /tmp/lv2.log; echo "FAIL: Ardour with the installed LV2 bundle"; exit 1; }
 grep -qxF "[realhost] scan.lv2.bundle: /usr/lib/lv2/tessivane.lv2" /tmp/lv2.log ||
     { grep -F scan.lv2 /tmp/lv2.log; echo "FAIL: Ardour did not find the LV2 bundle in /usr/lib/lv2"; exit 1; }
@@ -225,7 +231,8 @@ grep -qF "RESULT: output differs from input: yes; signal after the input ended: 
 echo "Ardour: $(grep -F "scan.lv2.bundle" /tmp/lv2.log)"
 '"$removal_check"
     if can_contain; then
-        in_container / "$script" || fail "inside the container (see above)"
+        REALHOST_DIR=$(dirname "$(realpath "$realhost")") REALHOST_FILE=$(basename "$realhost") \
+            in_container / "$script" || fail "inside the container (see above)"
         echo "PASS: installed (in a container over this machine's root), found by Ardour in /usr/lib/vst and /usr/lib/lv2, removed"
     elif [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ]; then
         # A throwaway CI box: the real thing, as long as nothing of ours is installed there.
@@ -233,7 +240,7 @@ echo "Ardour: $(grep -F "scan.lv2.bundle" /tmp/lv2.log)"
         [ -e /usr/lib/vst/tessivane.so ] || [ -e /usr/lib/lv2/tessivane.lv2 ] &&
             fail "/usr/lib holds a tessivane build of its own; not replacing it"
         cp "$deb" /tmp/tessivane.deb
-        DEBIAN_FRONTEND=noninteractive bash -euo pipefail -c "$script" || fail "installed on this CI machine (see above)"
+        REALHOST=$realhost DEBIAN_FRONTEND=noninteractive bash -euo pipefail -c "$script" || fail "installed on this CI machine (see above)"
         echo "PASS: installed on this CI machine, found by Ardour in /usr/lib/vst and /usr/lib/lv2, removed"
     else
         skip "no container can be made here and this is no CI box (CI=true): the package is not installed on this machine"

@@ -21,6 +21,8 @@
 #error "TESSIVANE_PLUGIN_PATH must name the built tessivane.so"
 #endif
 
+using namespace tessivane;
+
 namespace {
 
 using tessivane::testing::allocationCount;
@@ -119,6 +121,7 @@ TEST_F(PluginAllocationFailure, TheEntryAnswersNullAndNothingUnwinds)
 #if TESSIVANE_PLUGIN_HAS_EDITOR
     EXPECT_GT(refusedAfterwards, 0) << "no allocation of the editor was reached";
 #endif
+
     EXPECT_LT(refusedAfterwards, failures) << "no allocation of the effect itself was reached";
     // A module loaded anew sounds as ever.
     library = load();

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+using namespace tessivane;
+
 #ifndef TESSIVANE_PLUGIN_PATH
 #error "TESSIVANE_PLUGIN_PATH must name the built tessivane.so"
 #endif

@@ -28,6 +28,8 @@
 #error "TESSIVANE_PLUGIN_PATH must name the built tessivane.so"
 #endif
 
+using namespace tessivane;
+
 namespace {
 
 constexpr VstInt32 kParams = 16;
@@ -195,6 +197,7 @@ TEST_F(Plugin, RecordAfterTheEntry)
     EXPECT_EQ(e->flags, effFlagsCanMono | effFlagsCanReplacing);
     EXPECT_EQ(e->flags, 0x18);
 #endif
+
     EXPECT_EQ(e->uniqueID, 0x5453564E); // 'TSVN', first character in the top byte
     EXPECT_EQ(e->version, 1);
     EXPECT_EQ(e->initialDelay, 0);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <numbers>
 
+using namespace tessivane;
+
 namespace {
 
 constexpr int kParameters = 16;

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+namespace tessivane {
 class PluginLibrary;
+}
+using tessivane::PluginLibrary;
 
 struct SoakResult {
     double audioSeconds = 0.0;

@@ -9,6 +9,8 @@
 
 #include <string>
 
+using namespace tessivane;
+
 #ifndef TESSIVANE_PLUGIN_PATH
 #error "TESSIVANE_PLUGIN_PATH must name the built tessivane.so"
 #endif

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+using namespace tessivane;
+
 #ifndef TESSIVANE_PLUGIN_PATH
 #error "TESSIVANE_PLUGIN_PATH must name the built tessivane.so"
 #endif

@@ -8,6 +8,8 @@
 #include <memory>
 #include <sys/stat.h>
 
+using namespace tessivane;
+
 using namespace tooltest;
 
 namespace {

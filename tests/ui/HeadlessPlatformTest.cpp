@@ -1,5 +1,6 @@
 // The headless platform and the canvas over its windows: the frame's clip, what a canvas
-// shows when it is released, the scripted pointer and clock, events, and the double-click wait.
+// shows when it is released, the pointer that follows the events (and its script), the clock,
+// events, and the double-click wait.
 
 #include "ui/UiCanvas.h"
 #include "ui/UiModifier.h"
@@ -10,6 +11,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using namespace tessivane;
 
 namespace {
 
@@ -33,10 +36,21 @@ struct RecordingListener : UiWindowListener {
                       std::to_string(point.v));
         firstQueryModifiers = UiPlatform::get().pointerState(nullptr).modifiers;
     }
+    void onButtonUp(int button, UiPoint point, int modifiers) override
+    {
+        log.push_back("up " + std::to_string(button) + " at " + std::to_string(point.h) + "," +
+                      std::to_string(point.v) + " holding " + std::to_string(modifiers));
+    }
+    void onPointerMotion(UiPoint point, int modifiers) override
+    {
+        log.push_back("motion " + std::to_string(point.h) + "," + std::to_string(point.v) + " holding " +
+                      std::to_string(modifiers));
+    }
     void onWheel(UiPoint, float distance, int) override
     {
         log.push_back("wheel " + std::to_string(static_cast<int>(distance)));
     }
+    void onUnmap() override { log.push_back("unmap"); }
     void onDestroy() override { log.push_back("destroy"); }
     void onDrop(const char* const* items, int count, UiPlatformDropKind kind, UiPoint) override
     {
@@ -159,31 +173,50 @@ TEST_F(HeadlessTest, PointerScriptFollowsTheClockThatSleepingMoves)
     EXPECT_LT(readings, 10);
 }
 
-TEST_F(HeadlessTest, EventsReachTheListenerInOrderAndPaintsCanBeTakenAlone)
+TEST_F(HeadlessTest, EventsReachTheListenerInOrder)
 {
     open();
     window->postButtonDown(1, {3, 4}, kLeftButton);
     window->postPaint({0, 0, 5, 5});
+    window->postMotion({6, 7}, kLeftButton | kShiftKey);
+    window->postButtonUp(1, {8, 9}, kShiftKey);
     window->postWheel({1, 1}, -1.0f);
+    window->postUnmap();
     window->postPaint({1, 1, 2, 2});
-    EXPECT_TRUE(window->takePendingPaint());
-    ASSERT_EQ(listener.log.size(), 1u);
-    EXPECT_EQ(listener.paints.back(), UiRect(0, 0, 5, 5));
+    EXPECT_EQ(window->pendingEventCount(), 7);
     window->pumpEvents();
-    const std::vector<std::string> expected = {"paint", "button 1 at 3,4", "wheel -1", "paint"};
+    const std::vector<std::string> expected = {"button 1 at 3,4", "paint", "motion 6,7 holding 9",
+                                               "up 1 at 8,9 holding 8", "wheel -1", "unmap", "paint"};
     EXPECT_EQ(listener.log, expected);
-    EXPECT_FALSE(window->takePendingPaint());
+    EXPECT_EQ(listener.paints.back(), UiRect(1, 1, 2, 2));
+    EXPECT_EQ(window->pendingEventCount(), 0);
 }
 
-TEST_F(HeadlessTest, FirstPointerQueryInAPressAnswersThePressItself)
+TEST_F(HeadlessTest, PointerFollowsTheEventsItIsHandedOn)
 {
-    // The click is over by the time the event is read: the press still counts as held.
     open();
+    window->setScreenOrigin({100, 50});
     platform.setPointer({0, 0}, 0);
-    window->postButtonDown(1, {3, 4}, kLeftButton | kControlKey);
+    window->postButtonDown(1, {3, 4}, kLeftButton);
     window->pumpEvents();
-    EXPECT_EQ(listener.firstQueryModifiers, kLeftButton | kControlKey);
-    EXPECT_EQ(UiPlatform::get().pointerState(nullptr).modifiers, 0);
+    UiPointerState state = platform.pointerState(window);
+    EXPECT_EQ(state.screen, UiPoint(103, 54));
+    EXPECT_EQ(state.modifiers, kLeftButton);
+    window->postMotion({10, 20}, kLeftButton | kAltKey);
+    window->pumpEvents();
+    state = platform.pointerState(window);
+    EXPECT_EQ(state.screen, UiPoint(110, 70));
+    EXPECT_EQ(state.modifiers, kLeftButton | kAltKey);
+    window->postButtonUp(1, {11, 21}, kAltKey);
+    window->pumpEvents();
+    EXPECT_EQ(platform.pointerState(window).modifiers, kAltKey);
+    // A script entry still to come takes over when its time comes.
+    platform.addPointerState(platform.peekTicks() + 10, {1, 1}, kRightButton);
+    window->postMotion({12, 22}, kLeftButton);
+    window->pumpEvents();
+    EXPECT_EQ(platform.pointerState(window).modifiers, kLeftButton);
+    platform.advance(10);
+    EXPECT_EQ(platform.pointerState(window).modifiers, kRightButton);
 }
 
 TEST_F(HeadlessTest, DestroyEndsTheWindowsEvents)

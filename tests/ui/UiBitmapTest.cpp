@@ -13,6 +13,8 @@
 #include <random>
 #include <vector>
 
+using namespace tessivane;
+
 namespace {
 
 // The formulas of tests/ui/bitmaps/make_bitmaps.py.

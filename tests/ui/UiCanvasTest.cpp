@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace tessivane;
+
 namespace {
 
 constexpr std::uint32_t kBackground = 0x203040;

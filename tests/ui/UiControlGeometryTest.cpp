@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+using namespace tessivane;
+
 using namespace ui_geometry;
 
 namespace {

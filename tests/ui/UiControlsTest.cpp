@@ -14,6 +14,8 @@
 
 #include <cstring>
 
+using namespace tessivane;
+
 using namespace uitest;
 
 namespace {
@@ -85,9 +87,9 @@ TEST_F(ControlsTest, SwitchPressRowsDragAndDefault)
     EXPECT_EQ(s->getValue(), 0.0f);
     click(UiPoint(30, 20 + 27));
     EXPECT_EQ(s->getValue(), 1.0f);
-    EXPECT_EQ(callsOf(audioMasterBeginEdit).size(), 2u);
-    EXPECT_EQ(callsOf(audioMasterEndEdit).size(), 2u);
-    EXPECT_EQ(callsOf(audioMasterEndEdit).back().index, 10);
+    EXPECT_EQ(callsOf(kBeginEdit).size(), 2u);
+    EXPECT_EQ(callsOf(kEndEdit).size(), 2u);
+    EXPECT_EQ(callsOf(kEndEdit).back().index, 10);
     ASSERT_EQ(editor->changes.size(), 1u);  // only the press that changed it
     EXPECT_EQ(editor->changes[0].value, 1.0f);
 
@@ -105,7 +107,7 @@ TEST_F(ControlsTest, SwitchPressRowsDragAndDefault)
     click(UiPoint(30, 70), kLeftButton | kControlKey);
     EXPECT_EQ(s->getValue(), 0.0f);
     EXPECT_EQ(editor->changes.size(), 1u);
-    EXPECT_TRUE(callsOf(audioMasterBeginEdit).empty());
+    EXPECT_TRUE(callsOf(kBeginEdit).empty());
     settle();
     click(UiPoint(30, 70), kLeftButton | kControlKey);
     EXPECT_TRUE(editor->changes.empty());

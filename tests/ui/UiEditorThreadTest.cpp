@@ -8,6 +8,8 @@
 #include <atomic>
 #include <thread>
 
+using namespace tessivane;
+
 using namespace uitest;
 
 TEST_F(EditorFixture, ParameterChangesFromAnotherThreadOnlyRaiseTheUpdateFlag)

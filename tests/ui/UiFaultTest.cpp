@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+using namespace tessivane;
+
 namespace {
 
 using tessivane::testing::allocationFailurePending;

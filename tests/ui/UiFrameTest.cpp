@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace tessivane;
+
 using namespace uitest;
 
 namespace {
@@ -318,7 +320,7 @@ TEST_F(FrameTest, BackgroundIsPaintedAndRedrawNowDrawsOneView)
     frame->drawViewNow(&stranger);  // not one of the frame's: the whole frame
     EXPECT_EQ(log, (std::vector<std::string>{"draw a"}));
     log.clear();
-    editor->redrawAll(nullptr);
+    editor->redrawAll();
     EXPECT_EQ(log, (std::vector<std::string>{"draw a"}));
 }
 

@@ -1,4 +1,4 @@
-// Knobs driven by a scripted cursor on the headless platform: circular and linear drags,
+// Knobs driven by posted pointer events on the headless platform: circular and linear drags,
 // fine-tuning, default recall, the wheel, the edit bracket sent to the host, and the film strip
 // frame that a value shows.
 
@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+using namespace tessivane;
 
 using namespace uitest;
 
@@ -47,7 +49,7 @@ protected:
     std::vector<float> automated() const
     {
         std::vector<float> values;
-        for (const HostCall& c : callsOf(audioMasterAutomate)) {
+        for (const HostCall& c : callsOf(kChanged)) {
             EXPECT_EQ(c.index, kTag);
             values.push_back(c.opt);
         }
@@ -58,23 +60,23 @@ protected:
     {
         std::vector<HostCall> edits;
         for (const HostCall& c : hostCalls())
-            if (c.opcode == audioMasterBeginEdit || c.opcode == audioMasterEndEdit
-                || c.opcode == audioMasterAutomate)
+            if (c.opcode == kBeginEdit || c.opcode == kEndEdit
+                || c.opcode == kChanged)
                 edits.push_back(c);
         ASSERT_GE(edits.size(), 2u);
-        EXPECT_EQ(edits.front().opcode, audioMasterBeginEdit);
+        EXPECT_EQ(edits.front().opcode, kBeginEdit);
         EXPECT_EQ(edits.front().index, kTag);
-        EXPECT_EQ(edits.back().opcode, audioMasterEndEdit);
+        EXPECT_EQ(edits.back().opcode, kEndEdit);
         EXPECT_EQ(edits.back().index, kTag);
         for (std::size_t i = 1; i + 1 < edits.size(); ++i)
-            EXPECT_EQ(edits[i].opcode, audioMasterAutomate) << "call " << i;
+            EXPECT_EQ(edits[i].opcode, kChanged) << "call " << i;
     }
     int editCalls() const
     {
-        return static_cast<int>(callsOf(audioMasterBeginEdit).size()
-                                + callsOf(audioMasterEndEdit).size());
+        return static_cast<int>(callsOf(kBeginEdit).size()
+                                + callsOf(kEndEdit).size());
     }
-    void setMode(VstInt32 mode) { record->dispatcher(record, effSetEditKnobMode, 0, mode, nullptr, 0.0f); }
+    void setMode(int mode) { UiEditorBase::setKnobMode(mode); }
 
     UiFilmStripKnob* knob = nullptr;
 };
@@ -83,13 +85,12 @@ TEST_F(KnobTest, CircularPressAtTopCentreGivesHalfWithTheEditBracket)
 {
     press(UiPoint(40, 20), kLeftButton, {{UiPoint(40, 20), kLeftButton}});
     EXPECT_FLOAT_EQ(knob->getValue(), 0.5f);
-    EXPECT_FLOAT_EQ(effect->values[kTag], 0.5f);
+    EXPECT_FLOAT_EQ(editor->values[kTag], 0.5f);
     ASSERT_FALSE(automated().empty());
     EXPECT_FLOAT_EQ(automated().back(), 0.5f);
-    EXPECT_EQ(callsOf(audioMasterBeginEdit).size(), 1u);
-    EXPECT_EQ(callsOf(audioMasterEndEdit).size(), 1u);
+    EXPECT_EQ(callsOf(kBeginEdit).size(), 1u);
+    EXPECT_EQ(callsOf(kEndEdit).size(), 1u);
     expectBracketed();
-    EXPECT_GT(callsOf(audioMasterIdle).size(), 0u);  // the host stayed served
 }
 
 TEST_F(KnobTest, CircularPressInTheDeadGapSnapsToTheAdjoiningEnd)
@@ -118,7 +119,7 @@ TEST_F(KnobTest, CircularTurnThroughTheGapSticksAtTheEndItCameFrom)
 
 TEST_F(KnobTest, LinearHundredPixelsIsHalfTheRange)
 {
-    setMode(kKnobModeLinear);
+    setMode(kUiKnobModeLinear);
     press(UiPoint(40, 40), kLeftButton,
           {{UiPoint(90, 40), kLeftButton}, {UiPoint(140, 40), kLeftButton}});
     EXPECT_NEAR(knob->getValue(), 0.7f, 1e-5f);
@@ -133,7 +134,7 @@ TEST_F(KnobTest, LinearHundredPixelsIsHalfTheRange)
 
 TEST_F(KnobTest, LinearWithShiftTakesOneHundredFiftyPixels)
 {
-    setMode(kKnobModeLinear);
+    setMode(kUiKnobModeLinear);
     const int held = kLeftButton | kShiftKey;
     press(UiPoint(40, 40), held, {{UiPoint(115, 40), held}, {UiPoint(190, 40), held}});
     EXPECT_NEAR(knob->getValue(), 0.7f, 1e-5f);
@@ -141,7 +142,7 @@ TEST_F(KnobTest, LinearWithShiftTakesOneHundredFiftyPixels)
 
 TEST_F(KnobTest, LinearShiftPressedMidDragDoesNotJump)
 {
-    setMode(kKnobModeLinear);
+    setMode(kUiKnobModeLinear);
     const int fine = kLeftButton | kShiftKey;
     press(UiPoint(40, 40), kLeftButton,
           {{UiPoint(90, 40), kLeftButton},    // +50 px coarse: 0.45
@@ -167,11 +168,11 @@ TEST_F(KnobTest, AltSwapsCircularAndLinear)
     // Circular mode with Alt: linear, so a press without movement changes nothing.
     press(UiPoint(40, 20), kLeftButton | kAltKey, {});
     EXPECT_FLOAT_EQ(knob->getValue(), 0.2f);
-    setMode(kKnobModeLinear);
+    setMode(kUiKnobModeLinear);
     press(UiPoint(40, 20), kLeftButton | kAltKey, {});
     EXPECT_FLOAT_EQ(knob->getValue(), 0.5f);
     // Circular relative counts as circular.
-    setMode(kKnobModeRelativCircular);
+    setMode(kUiKnobModeRelativeCircular);
     press(UiPoint(45, 59), kLeftButton, {});
     EXPECT_EQ(knob->getValue(), 1.0f);
 }
@@ -192,7 +193,7 @@ TEST_F(KnobTest, ControlClickRecallsTheDefaultWithoutEditBracket)
     // With Shift as well it is a drag.
     settle(0.9f);
     press(UiPoint(58, 56), kLeftButton | kControlKey | kShiftKey, {});
-    EXPECT_EQ(callsOf(audioMasterBeginEdit).size(), 1u);
+    EXPECT_EQ(callsOf(kBeginEdit).size(), 1u);
     EXPECT_NEAR(knob->getValue(), 0.987f, 0.005f);
 }
 

@@ -2,47 +2,13 @@
 
 #include "ui/UiBitmap.h"
 
+using namespace tessivane;
+
 namespace uitest {
 
-std::vector<HostCall>& hostCalls()
-{
-    static std::vector<HostCall> calls;
-    return calls;
-}
+TestEditor::TestEditor() { rect = UiRect(0, 0, kWidth, kHeight); }
 
-void (*onHostIdle)(AEffect* effect) = nullptr;
-
-namespace {
-
-VstIntPtr recordingHost(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr /*value*/,
-                        void* /*ptr*/, float opt)
-{
-    hostCalls().push_back({opcode, index, opt});
-    if (opcode == audioMasterIdle && onHostIdle)
-        onHostIdle(effect);
-    return opcode == audioMasterVersion ? 2400 : 0;
-}
-
-} // namespace
-
-RecordingEffect::RecordingEffect() : AudioEffectX(recordingHost, 1, kParameters) {}
-
-void RecordingEffect::setParameter(VstInt32 index, float value)
-{
-    if (index >= 0 && index < kParameters)
-        values[index] = value;
-}
-
-float RecordingEffect::getParameter(VstInt32 index)
-{
-    return index >= 0 && index < kParameters ? values[index] : 0.0f;
-}
-
-TestEditor::TestEditor(AudioEffect* owner) : UiEditorBase(owner)
-{
-    rect.right = kWidth;
-    rect.bottom = kHeight;
-}
+TestEditor::~TestEditor() { close(); }
 
 bool TestEditor::open(void* window)
 {
@@ -52,19 +18,30 @@ bool TestEditor::open(void* window)
     return true;
 }
 
-void TestEditor::close()
-{
-    if (frame) {
-        UiFrame* const closing = frame;
-        frame = nullptr;
-        closing->release();
-    }
-}
+void TestEditor::close() { releaseFrame(); }
 
 void TestEditor::controlChanged(UiCanvas* /*canvas*/, UiControl* control)
 {
     changes.push_back({control->tag, control->getValue()});
-    effect->setParameterAutomated(control->tag, control->getValue());
+    if (control->tag >= 0 && control->tag < kParameters)
+        values[control->tag] = control->getValue();
+    calls.push_back({kChanged, control->tag, control->getValue()});
+    if (onCall)
+        onCall(calls.back());
+}
+
+void TestEditor::beginEdit(int tag)
+{
+    calls.push_back({kBeginEdit, tag, 0.0f});
+    if (onCall)
+        onCall(calls.back());
+}
+
+void TestEditor::endEdit(int tag)
+{
+    calls.push_back({kEndEdit, tag, 0.0f});
+    if (onCall)
+        onCall(calls.back());
 }
 
 ProbeView::ProbeView(const UiRect& viewSize, std::vector<std::string>* sharedLog,
@@ -117,13 +94,9 @@ void ProbeView::loseFocus(UiCanvas* /*canvas*/) { ++focusLosses; }
 void EditorFixture::SetUp()
 {
     UiPlatform::install(&platform);
-    hostCalls().clear();
-    onHostIdle = nullptr;
-    effect = new RecordingEffect;
-    editor = new TestEditor(effect);
-    editor->setKnobMode(kKnobModeCircular);
-    record = effect->getAeffect();
-    record->dispatcher(record, effEditOpen, 0, 0, &parentWindow, 0.0f);
+    UiEditorBase::setKnobMode(kUiKnobModeCircular);
+    editor = new TestEditor;
+    ASSERT_TRUE(editor->open(&parentWindow));
     frame = editor->getFrame();
     window = platform.windowOf(&parentWindow);
     ASSERT_NE(frame, nullptr);
@@ -132,12 +105,9 @@ void EditorFixture::SetUp()
 
 void EditorFixture::TearDown()
 {
-    onHostIdle = nullptr;
-    if (record) {
-        editor->setKnobMode(kKnobModeCircular);  // one value for the whole process
-        record->dispatcher(record, effEditClose, 0, 0, nullptr, 0.0f);
-        record->dispatcher(record, effClose, 0, 0, nullptr, 0.0f);
-    }
+    UiEditorBase::setKnobMode(kUiKnobModeCircular);  // one value for the whole process
+    delete editor;
+    editor = nullptr;
     UiPlatform::install(nullptr);
 }
 
@@ -147,27 +117,19 @@ void EditorFixture::paint()
     window->pumpEvents();
 }
 
-void EditorFixture::press(UiPoint point, int modifiers, const std::vector<Step>& script,
-                          int stepMs)
+void EditorFixture::press(UiPoint point, int modifiers, const std::vector<Step>& script)
 {
-    const UiPoint origin = window->screenOrigin();
-    std::uint32_t at = platform.peekTicks();
-    platform.setPointer(point.offsetBy(origin.h, origin.v), modifiers);
-    for (const Step& s : script) {
-        at += static_cast<std::uint32_t>(stepMs);
-        platform.addPointerState(at, s.point.offsetBy(origin.h, origin.v), s.modifiers);
-    }
-    const UiPoint last = script.empty() ? point : script.back().point;
-    platform.addPointerState(at + static_cast<std::uint32_t>(stepMs),
-                             last.offsetBy(origin.h, origin.v), 0);
     window->postButtonDown(1, point, modifiers);
+    for (const Step& s : script)
+        window->postMotion(s.point, s.modifiers);
+    window->postButtonUp(1, script.empty() ? point : script.back().point, 0);
     window->pumpEvents();
 }
 
-std::vector<HostCall> EditorFixture::callsOf(VstInt32 opcode) const
+std::vector<HostCall> EditorFixture::callsOf(CallKind opcode) const
 {
     std::vector<HostCall> out;
-    for (const HostCall& c : hostCalls())
+    for (const HostCall& c : editor->calls)
         if (c.opcode == opcode)
             out.push_back(c);
     return out;

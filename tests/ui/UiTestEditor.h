@@ -1,10 +1,10 @@
 #pragma once
 
 // What the toolkit's headless suites share: the headless platform installed per test, an
-// effect that records what it tells the host, an editor that opens a frame in a headless window
-// and listens to its controls, and a view that records what reaches it.
+// editor that opens a frame in a headless window, listens to its controls and records the edit
+// gestures they make (what a format's face would tell its host), and a view that records what
+// reaches it.
 
-#include "vst2/AudioEffectX.h"
 #include "ui/UiCanvas.h"
 #include "ui/UiControl.h"
 #include "ui/UiControlListener.h"
@@ -16,55 +16,52 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+using namespace tessivane;
+
 namespace uitest {
 
-// One host callback the effect made.
+// What the editor heard from its controls, in order: a gesture's begin and end, and each
+// change of a value (the automation a face would send its host).
+enum CallKind { kBeginEdit, kChanged, kEndEdit };
+
 struct HostCall {
-    VstInt32 opcode;
-    VstInt32 index;
-    float opt;
+    CallKind opcode;
+    int index;  // the control's tag
+    float opt;  // kChanged: the control's value
 };
 
-// Every host callback of every RecordingEffect, in order (the callback has no user pointer).
-std::vector<HostCall>& hostCalls();
-// Called on audioMasterIdle, e.g. to act as a host that answers with effEditIdle.
-extern void (*onHostIdle)(AEffect* effect);
-
-class RecordingEffect : public AudioEffectX {
-public:
-    static constexpr int kParameters = 16;
-    RecordingEffect();
-
-    void setParameter(VstInt32 index, float value) override;
-    float getParameter(VstInt32 index) override;
-
-    float values[kParameters] = {};
-};
-
-// A frame of kWidth x kHeight in a headless window; every control change goes to the effect as
-// an automated parameter, as the real editor does.
+// A frame of kWidth x kHeight in a headless window; it records every gesture and change of its
+// controls, and keeps each tag's last value as the parameter a face would set.
 class TestEditor : public UiEditorBase, public UiControlListener {
 public:
     static constexpr int kWidth = 200;
     static constexpr int kHeight = 120;
+    static constexpr int kParameters = 16;
 
-    explicit TestEditor(AudioEffect* effect);
+    TestEditor();
+    ~TestEditor() override;
 
     bool open(void* window) override;
     void close() override;
     void update() override { ++updates; }
-    std::uint32_t getLastIdleTick() const noexcept { return lastIdleTick; }
     void controlChanged(UiCanvas* canvas, UiControl* control) override;
+    void beginEdit(int tag) override;
+    void endEdit(int tag) override;
 
     struct Change {
         int tag;
         float value;
     };
     std::vector<Change> changes;
+    std::vector<HostCall> calls;
+    float values[kParameters] = {};
     int updates = 0;
+    // Run after a call is recorded, e.g. to act as a host that closes the editor in answer.
+    std::function<void(const HostCall&)> onCall;
 };
 
 // Records what reaches it.
@@ -94,7 +91,7 @@ private:
     std::string name;
 };
 
-// The platform installed, an effect with its editor open in a headless window.
+// The platform installed, an editor open in a headless window.
 class EditorFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -103,21 +100,21 @@ protected:
     // Posts a paint and pumps it (the first paint, after which idle updates may draw).
     void paint();
     // One idle call of the host.
-    void idle() { record->dispatcher(record, effEditIdle, 0, 0, nullptr, 0.0f); }
-    // A press at `point` with `modifiers`, the pointer then following `script` (window
-    // coordinates, one entry per `stepMs` from now), released at the end.
+    void idle() { editor->idle(); }
+    // A press at `point` with `modifiers`, the pointer then moving through `script` (window
+    // coordinates, each with what is held), released at the end; all posted, then pumped.
     struct Step {
         UiPoint point;
         int modifiers;
     };
-    void press(UiPoint point, int modifiers, const std::vector<Step>& script, int stepMs = 20);
-    // The host calls with `opcode`, in order.
-    std::vector<HostCall> callsOf(VstInt32 opcode) const;
+    void press(UiPoint point, int modifiers, const std::vector<Step>& script);
+    // The calls of kind `opcode`, in order.
+    std::vector<HostCall> callsOf(CallKind opcode) const;
+    std::vector<HostCall>& hostCalls() { return editor->calls; }
+    const std::vector<HostCall>& hostCalls() const { return editor->calls; }
     std::uint32_t pixel(int x, int y) const { return window->pixel(x, y); }
 
     HeadlessPlatform platform;
-    RecordingEffect* effect = nullptr;
-    AEffect* record = nullptr;
     TestEditor* editor = nullptr;
     UiFrame* frame = nullptr;
     HeadlessWindow* window = nullptr;

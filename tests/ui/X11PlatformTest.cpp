@@ -1,14 +1,17 @@
 // The X11 platform on a server of its own (Xvfb): a child window in a top-level window shows
-// what a canvas draws, events arrive as the listener's calls, XDND drops of files and text are
-// received, and the shared connection closes with the last window.
+// what a canvas draws, events arrive as the listener's calls (motion merged, releases, the
+// window hidden), keys go past our window to the host's, XDND drops of files and text are
+// received, and each window's own connection closes with it.
 
 // GoogleTest before Xlib, whose macros (None, Bool) would clash with its names.
 #include <gtest/gtest.h>
 
-#include "vst2/PluginModule.h"
 #include "ui/UiCanvas.h"
 #include "ui/UiModifier.h"
 #include "ui/platform/x11/X11Platform.h"
+#include "ui/platform/x11/X11Window.h"
+#include "tests/ui/X11PointerEvent.h"
+#include "tests/ui/XvfbServer.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -21,6 +24,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <functional>
 #include <spawn.h>
 #include <string>
@@ -29,54 +33,17 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
+using namespace tessivane;
+
+using uitest::pointerEvent;
 
 namespace {
 
-// Starts Xvfb on a free display for the whole program and points DISPLAY at it.
-class XvfbEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const std::string fd = std::to_string(fds[1]);
-        // -noreset: by default the server resets when its last client leaves, and refuses
-        // connections meanwhile; the tests open and close connections one after the other.
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24",
-                              "-nolisten", "tcp", "-noreset", nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr,
-                                         const_cast<char* const*>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        ASSERT_EQ(spawned, 0) << "Xvfb is not installed (package xvfb)";
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-
-private:
-    pid_t pid = -1;
-};
-
-const auto* const xvfb = ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+// A server of the program's own for every test here.
+const auto* const xvfb = ::testing::AddGlobalTestEnvironment(new uitest::XvfbServer);
 
 struct Listener : UiWindowListener {
+    UiPlatformWindow* window = nullptr;  // set once it is open
     int paints = 0;
     std::vector<int> buttons;
     UiPoint pressPoint;
@@ -88,6 +55,8 @@ struct Listener : UiWindowListener {
     UiPlatformDropKind dropKind = UiPlatformDropKind::Files;
     UiPoint dropPoint;
     std::vector<float> wheels;
+    std::vector<std::string> pointer;  // motion and releases, in order
+    int unmaps = 0;
 
     std::function<void()> paintHook;
 
@@ -102,8 +71,19 @@ struct Listener : UiWindowListener {
         buttons.push_back(button);
         pressPoint = point;
         pressModifiers = modifiers;
-        firstQueryModifiers = UiPlatform::get().pointerState(nullptr).modifiers;
+        firstQueryModifiers = UiPlatform::get().pointerState(window).modifiers;
     }
+    void onButtonUp(int button, UiPoint point, int modifiers) override
+    {
+        pointer.push_back("up " + std::to_string(button) + " at " + std::to_string(point.h) + "," +
+                          std::to_string(point.v) + " holding " + std::to_string(modifiers));
+    }
+    void onPointerMotion(UiPoint point, int modifiers) override
+    {
+        pointer.push_back("motion " + std::to_string(point.h) + "," + std::to_string(point.v) + " holding " +
+                          std::to_string(modifiers));
+    }
+    void onUnmap() override { ++unmaps; }
     void onWheel(UiPoint, float distance, int) override { wheels.push_back(distance); }
     void onDestroy() override { ++destroys; }
     void onDrop(const char* const* items, int count, UiPlatformDropKind kind, UiPoint point) override
@@ -147,6 +127,7 @@ protected:
             reinterpret_cast<void*>(static_cast<std::uintptr_t>(host)), width, height, &l);
         if (w)
             windows.push_back(w);
+        l.window = w;
         return w;
     }
     void close(UiPlatformWindow* w)
@@ -257,17 +238,21 @@ TEST(X11PlatformNames, WindowClassIsNamedAfterTheLibraryUnlessTestsNameAnother)
     UiPlatform::setModuleHandle(nullptr);
     X11Platform::className(name);
     char expected[32];
+    // The toolkit is linked into this test program: its module is the program's own.
+    Dl_info self{};
+    void (*const ofThisProgram)() = [] {};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(ofThisProgram), &self), 0);
     std::snprintf(expected, sizeof expected, "Plugin%08x",
-                  static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(PluginModule::handle())));
+                  static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(self.dli_fbase)));
     EXPECT_STREQ(name, expected);
-    EXPECT_NE(PluginModule::handle(), nullptr);
+    EXPECT_EQ(UiPlatform::moduleHandle(), self.dli_fbase);
     UiPlatform::setModuleHandle(reinterpret_cast<const void*>(std::uintptr_t{0xabc}));
     X11Platform::className(name);
     EXPECT_STREQ(name, "Plugin00000abc");
     UiPlatform::setModuleHandle(nullptr);
 }
 
-TEST_F(X11PlatformTest, SharedConnectionCountsItsWindowsAndClosesWithTheLast)
+TEST_F(X11PlatformTest, EachWindowHasAConnectionOfItsOwnThatClosesWithIt)
 {
     EXPECT_FALSE(x11().isConnected());
     Listener a, b;
@@ -373,6 +358,108 @@ TEST_F(X11PlatformTest, PressesArriveWithTheirModifiersAndThePointerIsPolled)
     EXPECT_EQ(p, UiPoint(37, 33));
 }
 
+TEST_F(X11PlatformTest, MotionQueuedIsMergedIntoTheNewestAndReleasesSayWhatIsStillHeld)
+{
+    Listener l;
+    UiPlatformWindow* w = open(l);
+    ASSERT_NE(w, nullptr);
+    auto* x11Window = static_cast<X11Window*>(w);
+    ASSERT_TRUE(pumpUntil(w, [&] { return l.paints > 0; }));
+    // Three motions, then a release of the left button with Shift still down.
+    for (int i = 1; i <= 3; ++i) {
+        XEvent motion = pointerEvent(test, idOf(w), MotionNotify, 10 * i, 5 * i, Button1Mask | ShiftMask);
+        XSendEvent(test, idOf(w), False, ButtonMotionMask, &motion);
+    }
+    XEvent release = pointerEvent(test, idOf(w), ButtonRelease, 31, 16, Button1Mask | ShiftMask, Button1);
+    XSendEvent(test, idOf(w), False, ButtonReleaseMask, &release);
+    XSync(test, False);
+    // All four wait in our queue before one pump takes them.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (x11Window->queuedEvents() < 4 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_GE(x11Window->queuedEvents(), 4);
+    w->pumpEvents();
+    const std::vector<std::string> expected = {
+        "motion 30,15 holding " + std::to_string(kLeftButton | kShiftKey),
+        "up 1 at 31,16 holding " + std::to_string(kShiftKey)};
+    EXPECT_EQ(l.pointer, expected);
+}
+
+TEST_F(X11PlatformTest, KeysPassOurWindowForTheHostsAndFocusStaysWhereItWas)
+{
+    Listener l;
+    UiPlatformWindow* w = open(l);
+    ASSERT_NE(w, nullptr);
+    XSelectInput(test, host, KeyPressMask);
+    Window focusBefore = 0;
+    int revert = 0;
+    XGetInputFocus(test, &focusBefore, &revert);
+
+    // Nobody selects key or focus events on our window, so a key sent to it goes on to the
+    // nearest ancestor that does: the host's window.
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(test, idOf(w), &attributes));
+    EXPECT_EQ(attributes.all_event_masks & (KeyPressMask | KeyReleaseMask | FocusChangeMask), 0);
+    XEvent key{};
+    key.xkey.type = KeyPress;
+    key.xkey.display = test;
+    key.xkey.window = idOf(w);
+    key.xkey.root = DefaultRootWindow(test);
+    key.xkey.keycode = XKeysymToKeycode(test, 'a');
+    key.xkey.same_screen = True;
+    XSendEvent(test, idOf(w), True, KeyPressMask, &key);
+    // A click on our window changes no focus either.
+    XEvent press = pointerEvent(test, idOf(w), ButtonPress, 5, 5, 0, Button1);
+    XSendEvent(test, idOf(w), False, ButtonPressMask, &press);
+    XSync(test, False);
+    ASSERT_TRUE(pumpUntil(w, [&] { return !l.buttons.empty(); }));
+    XEvent received{};
+    bool reached = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!reached && std::chrono::steady_clock::now() < end) {
+        // The only key selection of this connection is the host window's; a sent event keeps the
+        // window it was sent to in its record, so any KeyPress here is the one that reached it.
+        if (XCheckTypedEvent(test, KeyPress, &received))
+            reached = true;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(reached) << "the key did not reach the host's window";
+    Window focusAfter = 0;
+    XGetInputFocus(test, &focusAfter, &revert);
+    EXPECT_EQ(focusAfter, focusBefore);
+}
+
+TEST_F(X11PlatformTest, EmbeddingHostsReadTheXembedInfoAndHidingTheWindowIsReported)
+{
+    Listener l;
+    UiPlatformWindow* w = open(l);
+    ASSERT_NE(w, nullptr);
+    // The window exists on the server as soon as it is made.
+    XWindowAttributes attributes;
+    ASSERT_TRUE(XGetWindowAttributes(test, idOf(w), &attributes));
+    const Atom info = XInternAtom(test, "_XEMBED_INFO", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(test, idOf(w), info, 0, 2, False, info, &type, &format, &count,
+                                 &after, &data),
+              Success);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(type, info);
+    EXPECT_EQ(format, 32);
+    ASSERT_EQ(count, 2u);
+    const auto* values = reinterpret_cast<const long*>(data);
+    EXPECT_EQ(values[0], 0) << "protocol version";
+    EXPECT_EQ(values[1], 1) << "mapped";
+    XFree(data);
+
+    XUnmapWindow(test, idOf(w));
+    XSync(test, False);
+    EXPECT_TRUE(pumpUntil(w, [&] { return l.unmaps > 0; }));
+}
+
 int hostErrors = 0;
 int countHostError(Display*, XErrorEvent*)
 {
@@ -420,7 +507,6 @@ TEST_F(X11PlatformTest, HostDestroyingItsWindowEndsOurs)
         UiCanvas canvas(w, nullptr, UiRect(0, 0, 120, 80));
         canvas.fillRect({0, 0, 50, 50});
     }
-    EXPECT_FALSE(w->takePendingPaint());
     close(w);
     host = 0;
 }

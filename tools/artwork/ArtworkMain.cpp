@@ -2,14 +2,14 @@
 // The panel and every image that sits on it share one palette, so that knobs, lamps and
 // switches carry exactly the panel's pixels behind them; the about picture has its own 16.
 
-#include "tools/artwork/AboutArt.h"
+#include "editor/artwork/AboutArt.h"
 #include "tools/artwork/IndexedBmp.h"
-#include "tools/artwork/KnobArt.h"
-#include "tools/artwork/LampArt.h"
-#include "tools/artwork/PanelArt.h"
-#include "tools/artwork/PanelLayout.h"
+#include "editor/artwork/KnobArt.h"
+#include "editor/artwork/LampArt.h"
+#include "editor/artwork/PanelArt.h"
+#include "editor/artwork/PanelLayout.h"
 #include "tools/artwork/Quantizer.h"
-#include "tools/artwork/ToggleArt.h"
+#include "editor/artwork/ToggleArt.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -19,6 +19,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+namespace tessivane {
 
 namespace {
 
@@ -93,6 +95,8 @@ int run(const std::string& outDir)
 
 }  // namespace
 
+} // namespace tessivane
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -105,7 +109,7 @@ int main(int argc, char** argv)
     }
     int status = 1;
     try {
-        status = run(argv[1]);
+        status = tessivane::run(argv[1]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tessivane_artwork: %s\n", e.what());
     }

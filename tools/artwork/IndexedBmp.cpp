@@ -3,6 +3,8 @@
 #include <fstream>
 #include <stdexcept>
 
+namespace tessivane {
+
 namespace {
 
 void put16(std::vector<std::uint8_t>& out, std::uint32_t v)
@@ -88,3 +90,5 @@ bool IndexedBmp::write(const std::string& path) const
     file.close();
     return static_cast<bool>(file);
 }
+
+} // namespace tessivane

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace tessivane {
+
 struct IndexedBmp {
     int width = 0;
     int height = 0;
@@ -18,3 +20,5 @@ struct IndexedBmp {
     // False when the file cannot be written.
     bool write(const std::string& path) const;
 };
+
+} // namespace tessivane

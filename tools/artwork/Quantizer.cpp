@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+namespace tessivane {
+
 namespace {
 
 // Squared distances weigh green most and blue least, roughly as the eye does.
@@ -250,3 +252,5 @@ std::vector<std::uint8_t> PaletteMapper::map(const RgbImage& image, int originX,
                 index(image.at(x, y), originX + x, originY + y);
     return out;
 }
+
+} // namespace tessivane

@@ -7,10 +7,12 @@
 // the same colour at the same place gets the same index in every picture: the knob, lamp and
 // switch images sit on the panel without a seam. Everything is deterministic.
 
-#include "tools/artwork/RgbImage.h"
+#include "editor/artwork/RgbImage.h"
 
 #include <cstdint>
 #include <vector>
+
+namespace tessivane {
 
 class Quantizer {
 public:
@@ -44,3 +46,5 @@ private:
     double amplitude;
     std::vector<std::int32_t> cache;  // 2^24 entries, -1 unknown
 };
+
+} // namespace tessivane

@@ -3,7 +3,7 @@
 // in that window and serves its idle on a timer, as a host does. What the plug-in tells the host
 // is printed as it happens.
 //
-//   editor_e2e_host PLUGIN.so serve [--knob-mode N]
+//   editor_e2e_host PLUGIN.so serve [--knob-mode N] [--scale F]
 //       Prints "RECT <width> <height>", opens the editor and prints
 //       "READY <window> <root x> <root y> <editor window>" once the editor's window is shown;
 //       then serves idle every 30 ms and reads commands from stdin, one per line:
@@ -11,6 +11,8 @@
 //         set I V      the host's own setParameter (I, V), as automation does; "OK set"
 //         idle N       N idle calls, 30 ms apart; "OK idle"
 //         quit         closes the editor and the effect and ends (also at end of input)
+//       The editor's window must show the panel as the plug-in draws it without a window at
+//       factor F (default 1): the factor the editor is expected to have chosen for itself.
 //   editor_e2e_host PLUGIN.so cycles N
 //       Opens and closes the editor N times with a few idles each, checking after every close
 //       that no window of the editor is left in ours and that the plug-in's connection to the
@@ -46,6 +48,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+using namespace tessivane;
 
 namespace {
 
@@ -126,13 +130,13 @@ public:
         return {rect->right - rect->left, rect->bottom - rect->top};
     }
 
-    // The panel as the plug-in draws it without a window, at the current values.
-    std::vector<std::uint32_t> snapshot(int width, int height)
+    // The panel as the plug-in draws it without a window, at the current values and `scale`.
+    std::vector<std::uint32_t> snapshot(int width, int height, float scale = 1.0f)
     {
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
         EditorSnapshotImage request{static_cast<VstInt32>(sizeof(EditorSnapshotImage)), width, height, width,
                                     pixels.data()};
-        if (call(effVendorSpecific, kEditorSnapshotIndex, kEditorSnapshotValue, &request) != 1)
+        if (call(effVendorSpecific, kEditorSnapshotIndex, kEditorSnapshotValue, &request, scale) != 1)
             fail("the plug-in drew no snapshot");
         return pixels;
     }
@@ -263,9 +267,9 @@ Window waitForEditorWindow(Screen& x, Plugin& plugin, Window parent, int width, 
 
 // Serves idle until the editor's window shows exactly what the plug-in draws without a window;
 // false when it still differs after a few seconds.
-bool waitForPanel(Screen& x, Plugin& plugin, Window editorWindow, int width, int height)
+bool waitForPanel(Screen& x, Plugin& plugin, Window editorWindow, int width, int height, float scale = 1.0f)
 {
-    const std::vector<std::uint32_t> expected = plugin.snapshot(width, height);
+    const std::vector<std::uint32_t> expected = plugin.snapshot(width, height, scale);
     for (int tries = 0; tries < 100; ++tries) {
         idleFor(plugin, 1);
         if (x.pixels(editorWindow, width, height) == expected)
@@ -285,7 +289,7 @@ void printValues(Plugin& plugin)
 
 // ---- serve
 
-int serve(const std::string& path, int knobMode)
+int serve(const std::string& path, int knobMode, float scale)
 {
     Screen x;
     Plugin plugin(path);
@@ -302,7 +306,7 @@ int serve(const std::string& path, int knobMode)
     const Window editorWindow = waitForEditorWindow(x, plugin, window, width, height);
     if (!editorWindow)
         fail("the editor's window never showed in ours");
-    if (!waitForPanel(x, plugin, editorWindow, width, height))
+    if (!waitForPanel(x, plugin, editorWindow, width, height, scale))
         fail("the editor's window never showed the panel");
     const auto [rootX, rootY] = x.rootPosition(window);
     std::printf("READY %lu %d %d %lu\n", static_cast<unsigned long>(window), rootX, rootY,
@@ -498,15 +502,22 @@ int main(int argc, char** argv)
     const std::string mode = argc >= 3 ? argv[2] : "";
     if (mode == "serve") {
         int knobMode = -1;
-        if (argc == 5 && std::strcmp(argv[3], "--knob-mode") == 0)
-            knobMode = std::atoi(argv[4]);
-        status = serve(argv[1], knobMode);
+        float scale = 1.0f;
+        for (int i = 3; i + 1 < argc; i += 2) {
+            if (std::strcmp(argv[i], "--knob-mode") == 0)
+                knobMode = std::atoi(argv[i + 1]);
+            else if (std::strcmp(argv[i], "--scale") == 0)
+                scale = std::strtof(argv[i + 1], nullptr);
+            else
+                fail(std::string("unknown option ") + argv[i]);
+        }
+        status = serve(argv[1], knobMode, scale);
     } else if (mode == "cycles" && argc == 4) {
         status = cycles(argv[1], std::atoi(argv[3]));
     } else if (mode == "bad" && argc == 3) {
         status = badInput(argv[1]);
     } else {
-        std::fprintf(stderr, "usage: editor_e2e_host PLUGIN.so serve [--knob-mode N] | cycles N | bad\n");
+        std::fprintf(stderr, "usage: editor_e2e_host PLUGIN.so serve [--knob-mode N] [--scale F] | cycles N | bad\n");
         return 2;
     }
     // Cairo's and fontconfig's process-wide caches, which the plug-in filled, go back before

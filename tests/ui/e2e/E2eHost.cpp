@@ -1,21 +1,25 @@
-// A small host for the end-to-end editor tests on a real X server. It makes a top-level
-// window, creates the test effect, opens its editor in that window through the dispatcher and
-// serves idle on a timer, printing what the effect tells it.
+// A small host for the end-to-end toolkit tests on a real X server. It makes a top-level
+// window, opens the test editor in it and serves the editor's idle from its own timer, as a
+// plug-in host's GUI thread does; it reads its own window's key presses meanwhile.
 //
-//   e2e_host drive        print "READY <window> <knob x> <knob y>", serve until SIGTERM (or 60 s),
-//                         then print "VALUE <tag> <value>" and close everything
-//   e2e_host cycle <n>    open and close the editor n times, checking each time that the shared
-//                         X connection is gone; then two editors at once, which share it
+//   e2e_host drive        print "READY <window> <knob x> <knob y> <editor window>", serve until
+//                         SIGTERM (or 60 s), then print "VALUE <tag> <value>" and how the timer
+//                         went during the last drag: "TICKS <ticks between begin and end edit>
+//                         <longest gap between two ticks then, ms>"
+//   e2e_host cycle <n>    open and close the editor n times, checking each time that its X
+//                         connection is gone; then two editors at once, a connection each
 //
-// Output lines: "EVENT beginEdit <tag>", "EVENT automate <tag> <value>", "EVENT endEdit <tag>".
+// Output lines: the editor's "EVENT ..." lines, and "KEY <keycode>" for each key press that
+// reached the host's window.
 
-#include "tests/ui/e2e/E2eTestEffect.h"
-#include "ui/UiFilmStripKnob.h"
+#include "tests/ui/e2e/E2eTestEditor.h"
+#include "ui/UiFrame.h"
 #include "ui/platform/x11/X11Platform.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -23,6 +27,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <vector>
+
+using namespace tessivane;
 
 namespace {
 
@@ -33,22 +40,7 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 
 void onTerminate(int) { stopRequested.store(true, std::memory_order_relaxed); }
 
-int idleRequests = 0;
-
-VstIntPtr hostCallback(AEffect* /*effect*/, VstInt32 opcode, VstInt32 index, VstIntPtr /*value*/,
-                       void* /*ptr*/, float opt)
-{
-    switch (opcode) {
-    case audioMasterVersion: return 2400;
-    case audioMasterBeginEdit: std::printf("EVENT beginEdit %d\n", index); break;
-    case audioMasterEndEdit: std::printf("EVENT endEdit %d\n", index); break;
-    case audioMasterAutomate: std::printf("EVENT automate %d %.6f\n", index, opt); break;
-    case audioMasterIdle: ++idleRequests; return 0;  // the drag loop keeping us served
-    default: break;
-    }
-    std::fflush(stdout);
-    return 0;
-}
+constexpr int kTickMs = 20;
 
 struct TopLevel {
     Display* display = nullptr;
@@ -67,10 +59,11 @@ bool makeTopLevel(TopLevel& top)
                                      e2e::kPanelWidth, e2e::kPanelHeight, 0,
                                      BlackPixel(top.display, screen),
                                      BlackPixel(top.display, screen));
-    XSelectInput(top.display, top.window, StructureNotifyMask);
+    // Keys typed over the editor must arrive here, in the host's window.
+    XSelectInput(top.display, top.window, StructureNotifyMask | KeyPressMask);
     XStoreName(top.display, top.window, "e2e host");
     XMapWindow(top.display, top.window);
-    // Wait until the server has mapped it, so the plug-in's own connection finds it.
+    // Wait until the server has mapped it, so the editor's own connection finds it.
     XEvent event;
     do
         XNextEvent(top.display, &event);
@@ -85,19 +78,13 @@ void closeTopLevel(TopLevel& top)
     XCloseDisplay(top.display);
 }
 
-void idleFor(AEffect* effect, int milliseconds)
-{
-    for (int elapsed = 0; elapsed < milliseconds; elapsed += 20) {
-        effect->dispatcher(effect, effEditIdle, 0, 0, nullptr, 0.0f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
+void* parentOf(const TopLevel& top) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(top.window)); }
 
-// The X11 platform's shared connection, which must be gone after the last frame.
-bool x11ConnectionInUse()
+// The editor's X11 connections, which must be gone after its last frame.
+int x11Connections()
 {
     auto* platform = dynamic_cast<X11Platform*>(&UiPlatform::get());
-    return !platform || platform->connectionUseCount() != 0 || platform->isConnected();
+    return platform ? platform->connectionUseCount() : -1;
 }
 
 int drive()
@@ -105,18 +92,30 @@ int drive()
     TopLevel top;
     if (!makeTopLevel(top))
         return 1;
-    auto* effect = new e2e::TestEffect(hostCallback);
-    AEffect* record = effect->getAeffect();
-
-    ERect* rect = nullptr;
-    record->dispatcher(record, effEditGetRect, 0, 0, &rect, 0.0f);
-    if (!rect || rect->right - rect->left != e2e::kPanelWidth) {
-        std::fprintf(stderr, "e2e_host: bad editor rectangle\n");
+    e2e::TestEditor editor(0.3f);
+    if (editor.getRect().width() != e2e::kPanelWidth || !editor.open(parentOf(top))) {
+        std::fprintf(stderr, "e2e_host: the editor did not open\n");
         return 1;
     }
-    record->dispatcher(record, effEditOpen, 0, 0,
-                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(top.window)), 0.0f);
-    idleFor(record, 200);
+    const auto editorWindow = reinterpret_cast<std::uintptr_t>(editor.getFrame()->getWindow()->nativeHandle());
+
+    // The host's timer: one idle per tick, its moments kept.
+    std::vector<e2e::TestEditor::Clock::time_point> ticks;
+    const auto tick = [&] {
+        editor.idle();
+        ticks.push_back(e2e::TestEditor::Clock::now());
+        while (XPending(top.display) > 0) {
+            XEvent event;
+            XNextEvent(top.display, &event);
+            if (event.type == KeyPress) {
+                std::printf("KEY %u\n", event.xkey.keycode);
+                std::fflush(stdout);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs));
+    };
+    for (int i = 0; i < 10; ++i)
+        tick();
 
     int rootX = 0;
     int rootY = 0;
@@ -124,19 +123,31 @@ int drive()
     XTranslateCoordinates(top.display, top.window, DefaultRootWindow(top.display),
                           e2e::kKnobLeft + e2e::kKnobPixels / 2,
                           e2e::kKnobTop + e2e::kKnobPixels / 2, &rootX, &rootY, &child);
-    std::printf("READY %lu %d %d\n", static_cast<unsigned long>(top.window), rootX, rootY);
+    std::printf("READY %lu %d %d %lu\n", static_cast<unsigned long>(top.window), rootX, rootY,
+                static_cast<unsigned long>(editorWindow));
     std::fflush(stdout);
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!stopRequested.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < deadline)
-        idleFor(record, 20);
+        tick();
 
-    auto* editor = static_cast<e2e::TestEditor*>(effect->getEditor());
-    std::printf("VALUE %d %.6f\n", e2e::kKnobTag, editor->getKnob()->getValue());
-    std::printf("IDLES %d\n", idleRequests);
+    // The timer during the drag: how often it ran, and its longest pause.
+    int during = 0;
+    long longestGap = 0;
+    const auto began = editor.gestureBegan();
+    const auto ended = editor.gestureEnded();
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        if (ticks[i] < began || ticks[i] > ended)
+            continue;
+        ++during;
+        if (i > 0)
+            longestGap = std::max<long>(longestGap, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                        ticks[i] - ticks[i - 1]).count());
+    }
+    std::printf("VALUE %d %.6f\n", e2e::kKnobTag, editor.knobValue());
+    std::printf("TICKS %d %ld\n", during, longestGap);
     std::fflush(stdout);
-    record->dispatcher(record, effEditClose, 0, 0, nullptr, 0.0f);
-    record->dispatcher(record, effClose, 0, 0, nullptr, 0.0f);
+    editor.close();
     closeTopLevel(top);
     return 0;
 }
@@ -146,44 +157,41 @@ int cycle(int count)
     TopLevel top;
     if (!makeTopLevel(top))
         return 1;
-    auto* effect = new e2e::TestEffect(hostCallback);
-    AEffect* record = effect->getAeffect();
+    e2e::TestEditor editor(0.3f);
     for (int i = 0; i < count; ++i) {
-        record->dispatcher(record, effEditOpen, 0, 0,
-                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(top.window)), 0.0f);
+        if (!editor.open(parentOf(top))) {
+            std::fprintf(stderr, "e2e_host: open %d failed\n", i);
+            return 1;
+        }
         for (int k = 0; k < 3; ++k)
-            record->dispatcher(record, effEditIdle, 0, 0, nullptr, 0.0f);
-        record->dispatcher(record, effEditClose, 0, 0, nullptr, 0.0f);
-        if (x11ConnectionInUse()) {
-            std::fprintf(stderr, "e2e_host: connection still in use after close %d\n", i);
+            editor.idle();
+        editor.close();
+        if (x11Connections() != 0) {
+            std::fprintf(stderr, "e2e_host: connection still open after close %d\n", i);
             return 1;
         }
     }
-    record->dispatcher(record, effClose, 0, 0, nullptr, 0.0f);
 
-    // Two editors share the connection (our window "class"); it goes with the second.
-    auto* first = new e2e::TestEffect(hostCallback);
-    auto* second = new e2e::TestEffect(hostCallback);
-    void* parent = reinterpret_cast<void*>(static_cast<std::uintptr_t>(top.window));
-    first->dispatcher(effEditOpen, 0, 0, parent, 0.0f);
-    second->dispatcher(effEditOpen, 0, 0, parent, 0.0f);
-    auto* platform = dynamic_cast<X11Platform*>(&UiPlatform::get());
-    if (!platform || platform->connectionUseCount() != 2) {
-        std::fprintf(stderr, "e2e_host: two editors do not share one connection\n");
+    // Two editors at once: a connection each, each closed with its own editor.
+    e2e::TestEditor first(0.1f);
+    e2e::TestEditor second(0.2f);
+    first.open(parentOf(top));
+    second.open(parentOf(top));
+    if (x11Connections() != 2) {
+        std::fprintf(stderr, "e2e_host: two editors hold %d connections, not one each\n", x11Connections());
         return 1;
     }
-    first->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
-    if (platform->connectionUseCount() != 1 || !platform->isConnected()) {
-        std::fprintf(stderr, "e2e_host: connection gone with the first of two editors\n");
+    first.close();
+    if (x11Connections() != 1) {
+        std::fprintf(stderr, "e2e_host: the second editor's connection went with the first editor\n");
         return 1;
     }
-    second->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
-    if (x11ConnectionInUse()) {
+    second.idle();
+    second.close();
+    if (x11Connections() != 0) {
         std::fprintf(stderr, "e2e_host: connection left open after the last editor\n");
         return 1;
     }
-    first->dispatcher(effClose, 0, 0, nullptr, 0.0f);
-    second->dispatcher(effClose, 0, 0, nullptr, 0.0f);
 
     closeTopLevel(top);
     std::printf("CYCLES %d\n", count);

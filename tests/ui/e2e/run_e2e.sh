@@ -1,7 +1,10 @@
 #!/bin/bash
 # End-to-end editor tests on a real X server of their own (Xvfb).
 #   run_e2e.sh <e2e_host> <strip.bmp> drag     press and drag the knob with xdotool, check the
-#                                              host's edit events and the captured knob frame
+#                                              host's edit events, that the host's own timer
+#                                              kept running during the drag, the captured knob
+#                                              frame, the XEmbed info, and that a key typed
+#                                              over the editor reaches the host's window
 #   run_e2e.sh <e2e_host> <strip.bmp> cycle N  open and close the editor N times
 set -u
 
@@ -49,7 +52,11 @@ for _ in $(seq 100); do
     kill -0 "$host_pid" 2>/dev/null || fail "host ended early"
     sleep 0.1
 done
-read -r _ window knob_x knob_y < <(grep '^READY' "$work/out") || fail "host not ready"
+read -r _ window knob_x knob_y editor_window < <(grep '^READY' "$work/out") || fail "host not ready"
+
+# Embedding hosts read the XEmbed info: protocol version 0, mapped.
+xembed=$(xprop -id "$editor_window" _XEMBED_INFO 2>&1) || fail "xprop: $xembed"
+[ "$xembed" = "_XEMBED_INFO(_XEMBED_INFO) = 0x0, 0x1" ] || fail "the editor's window has no XEmbed info: $xembed"
 
 # Press at the knob's top centre (0.5 in circular mode), then drag round to its right (5/6).
 radius=$((frame_pixels / 2))
@@ -71,6 +78,15 @@ xwd -id "$window" -silent >"$work/window.xwd" || fail "xwd"
 convert "$work/window.xwd" -crop "${frame_pixels}x${frame_pixels}+${knob_left}+${knob_top}" +repage \
     "$work/knob.ppm" || fail "convert capture"
 
+# A key typed with the pointer over the editor goes past it to the host's window: the editor
+# selects no key events and takes no focus.
+xdotool mousemove "$knob_x" "$knob_y" key a || fail "xdotool key"
+for _ in $(seq 100); do
+    grep -q '^KEY ' "$work/out" && break
+    sleep 0.05
+done
+grep -q '^KEY ' "$work/out" || fail "the key typed over the editor did not reach the host's window"
+
 kill -TERM "$host_pid"
 wait "$host_pid" || fail "host exit status"
 host_pid=
@@ -86,8 +102,11 @@ order=$(grep '^EVENT' "$work/out" | awk '{print $2}' | uniq | tr '\n' ' ')
 value=$(awk '/^VALUE 1 /{print $3}' "$work/out")
 [ -n "$value" ] || fail "no final value"
 awk -v v="$value" 'BEGIN { exit !(v > 0.8 && v < 0.87) }' || fail "knob value $value, expected about 0.833"
-idles=$(awk '/^IDLES /{print $2}' "$work/out")
-[ "${idles:-0}" -gt 0 ] || fail "the drag loop never asked the host for idle"
+# The host was never blocked: its own timer went on ticking while the knob followed the
+# pointer (a drag held inside an idle call would leave no tick between begin and end edit).
+read -r _ ticks longest < <(grep '^TICKS ' "$work/out") || fail "no timer report"
+[ "${ticks:-0}" -ge 10 ] || fail "the host's timer ticked $ticks times during the drag"
+[ "${longest:-99999}" -lt 500 ] || fail "the host's timer stood still for $longest ms during the drag"
 last=$(grep '^EVENT automate 1 ' "$work/out" | tail -n1 | awk '{print $4}')
 [ "$last" = "$value" ] || fail "last automate $last differs from the knob's $value"
 
@@ -98,4 +117,4 @@ convert "$strip" -crop "${frame_pixels}x${frame_pixels}+0+${row}" +repage "$work
     || fail "convert strip"
 differing=$(compare -metric AE "$work/knob.ppm" "$work/expected.ppm" null: 2>&1)
 [ "$differing" = 0 ] || fail "captured knob differs from frame at row $row in $differing pixels"
-echo "knob value $value shows the strip's row $row; events: $order"
+echo "knob value $value shows the strip's row $row; events: $order; the host ticked $ticks times during the drag, at most $longest ms apart; the key reached the host"

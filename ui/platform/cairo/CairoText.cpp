@@ -8,7 +8,12 @@
 #include <cmath>
 #include <string>
 
+namespace tessivane {
+
 namespace {
+
+// Pixels across the ring of outlined text: 1.5 on each side covers every pixel next to a glyph.
+constexpr double kOutlineWidth = 3.0;
 
 // The text as UTF-8: texts that are not valid UTF-8 are taken as Latin-1, byte by byte, as the
 // single-byte texts of the parameter table and of drops can be.
@@ -44,7 +49,7 @@ std::string toUtf8(const char* text)
 }
 
 // Selects the table's font at `pixels` em size into `cr`.
-void selectFont(cairo_t* cr, int fontId, int pixels)
+void selectFont(cairo_t* cr, int fontId, int pixels, double scale = 1.0)
 {
     const UiFontInfo& info = fontInfo(fontId);
     if (pixels <= 0)
@@ -56,7 +61,11 @@ void selectFont(cairo_t* cr, int fontId, int pixels)
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
-    cairo_set_font_size(cr, pixels);
+    // At 1x the size stays the whole number it always was.
+    if (scale == 1.0)
+        cairo_set_font_size(cr, pixels);
+    else
+        cairo_set_font_size(cr, pixels * scale);
 }
 
 // Runs `use` with a context of the font on a scratch surface (for measuring).
@@ -117,7 +126,7 @@ UiRect ui_text::draw(UiPixelImage& image, const UiTextRequest& request)
     cairo_rectangle(cr, area.left, area.top, area.width(), area.height());
     cairo_clip(cr);
 
-    selectFont(cr, request.fontId, request.fontSize);
+    selectFont(cr, request.fontId, request.fontSize, request.scale);
     cairo_font_extents_t font;
     cairo_font_extents(cr, &font);
     const int ascent = static_cast<int>(std::lround(font.ascent));
@@ -126,7 +135,7 @@ UiRect ui_text::draw(UiPixelImage& image, const UiTextRequest& request)
 
     // Place: one line, centred vertically; left one pixel inside, centred, or flush right.
     const UiRect& box = request.box;
-    int x = box.left + 1;
+    int x = box.left + static_cast<int>(std::lround(request.scale));
     if (request.align == 1)
         x = box.left + (box.width() - w) / 2;
     else if (request.align == 2)
@@ -139,6 +148,19 @@ UiRect ui_text::draw(UiPixelImage& image, const UiTextRequest& request)
                              (b & 0xff) / 255.0);
         cairo_rectangle(cr, x, top, w, lineHeight);
         cairo_fill(cr);
+    }
+    if (request.outlined) {
+        // A ring kOutlineWidth / 2 wide on each side of the glyphs' outlines, round at the
+        // corners, under the text itself.
+        const std::uint32_t o = request.outline;
+        cairo_set_source_rgb(cr, ((o >> 16) & 0xff) / 255.0, ((o >> 8) & 0xff) / 255.0,
+                             (o & 0xff) / 255.0);
+        cairo_move_to(cr, x, top + ascent);
+        cairo_text_path(cr, text.c_str());
+        cairo_set_line_width(cr, kOutlineWidth * request.scale);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
     }
     const std::uint32_t c = request.color;
     cairo_set_source_rgb(cr, ((c >> 16) & 0xff) / 255.0, ((c >> 8) & 0xff) / 255.0,
@@ -157,3 +179,5 @@ UiRect ui_text::draw(UiPixelImage& image, const UiTextRequest& request)
     }
     return area;
 }
+
+} // namespace tessivane

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace tessivane {
+
 // ---- HeadlessWindow
 
 HeadlessWindow::HeadlessWindow(HeadlessPlatform& owner, void* parentWindow, int width,
@@ -42,12 +44,14 @@ bool HeadlessWindow::setDropTarget(bool enabled)
     return true;
 }
 
+void HeadlessWindow::post(Event event) { queue.push_back(std::move(event)); }
+
 void HeadlessWindow::postPaint(const UiRect& area)
 {
     Event e;
     e.type = Event::Type::Paint;
     e.area = area;
-    queue.push_back(std::move(e));
+    post(std::move(e));
 }
 
 void HeadlessWindow::postButtonDown(int button, UiPoint point, int modifiers)
@@ -57,7 +61,26 @@ void HeadlessWindow::postButtonDown(int button, UiPoint point, int modifiers)
     e.button = button;
     e.point = point;
     e.modifiers = modifiers;
-    queue.push_back(std::move(e));
+    post(std::move(e));
+}
+
+void HeadlessWindow::postButtonUp(int button, UiPoint point, int modifiers)
+{
+    Event e;
+    e.type = Event::Type::ButtonUp;
+    e.button = button;
+    e.point = point;
+    e.modifiers = modifiers;
+    post(std::move(e));
+}
+
+void HeadlessWindow::postMotion(UiPoint point, int modifiers)
+{
+    Event e;
+    e.type = Event::Type::Motion;
+    e.point = point;
+    e.modifiers = modifiers;
+    post(std::move(e));
 }
 
 void HeadlessWindow::postWheel(UiPoint point, float distance, int modifiers)
@@ -67,14 +90,21 @@ void HeadlessWindow::postWheel(UiPoint point, float distance, int modifiers)
     e.point = point;
     e.distance = distance;
     e.modifiers = modifiers;
-    queue.push_back(std::move(e));
+    post(std::move(e));
+}
+
+void HeadlessWindow::postUnmap()
+{
+    Event e;
+    e.type = Event::Type::Unmap;
+    post(std::move(e));
 }
 
 void HeadlessWindow::postDestroy()
 {
     Event e;
     e.type = Event::Type::Destroy;
-    queue.push_back(std::move(e));
+    post(std::move(e));
 }
 
 void HeadlessWindow::postDrop(std::vector<std::string> items, UiPlatformDropKind kind,
@@ -85,7 +115,7 @@ void HeadlessWindow::postDrop(std::vector<std::string> items, UiPlatformDropKind
     e.items = std::move(items);
     e.kind = kind;
     e.point = point;
-    queue.push_back(std::move(e));
+    post(std::move(e));
 }
 
 void HeadlessWindow::pumpEvents()
@@ -100,18 +130,6 @@ void HeadlessWindow::pumpEvents()
         queue.pop_front();
         dispatch(e);
     }
-}
-
-bool HeadlessWindow::takePendingPaint()
-{
-    auto it = std::find_if(queue.begin(), queue.end(),
-                           [](const Event& e) { return e.type == Event::Type::Paint; });
-    if (!alive || it == queue.end())
-        return false;
-    Event e = std::move(*it);
-    queue.erase(it);
-    dispatch(e);
-    return true;
 }
 
 bool HeadlessWindow::takeLeftButtonPress()
@@ -136,13 +154,26 @@ void HeadlessWindow::dispatch(Event& e)
         break;
     case Event::Type::Button: {
         HeadlessPlatform& owner = platform;  // the listener may delete this window
-        owner.beginPress(e.modifiers, e.point.offsetBy(origin.h, origin.v));
+        const UiPoint screen = e.point.offsetBy(origin.h, origin.v);
+        owner.followEvent(screen, e.modifiers);
+        owner.beginPress(e.modifiers, screen);
         listener->onButtonDown(e.button, e.point, e.modifiers);
         owner.endPress();
         break;
     }
+    case Event::Type::ButtonUp:
+        platform.followEvent(e.point.offsetBy(origin.h, origin.v), e.modifiers);
+        listener->onButtonUp(e.button, e.point, e.modifiers);
+        break;
+    case Event::Type::Motion:
+        platform.followEvent(e.point.offsetBy(origin.h, origin.v), e.modifiers);
+        listener->onPointerMotion(e.point, e.modifiers);
+        break;
     case Event::Type::Wheel:
         listener->onWheel(e.point, e.distance, e.modifiers);
+        break;
+    case Event::Type::Unmap:
+        listener->onUnmap();
         break;
     case Event::Type::Destroy:
         alive = false;
@@ -247,8 +278,18 @@ void HeadlessPlatform::addPointerState(std::uint32_t at, UiPoint screen, int mod
     script.push_back({at, {screen, modifiers}});
 }
 
+void HeadlessPlatform::followEvent(UiPoint screen, int modifiers) noexcept
+{
+    // Script entries already due are what the pointer did before this event.
+    while (!script.empty() && script.front().at <= clock)
+        script.pop_front();
+    current = {screen, modifiers};
+}
+
 void HeadlessPlatform::setPointer(UiPoint screen, int modifiers)
 {
     script.clear();
     current = {screen, modifiers};
 }
+
+} // namespace tessivane

@@ -1,9 +1,9 @@
 #pragma once
 
 // The platform without a display, for tests and pictures drawn off the screen: a window is a
-// plain image, the events are what the test posts, and the pointer, buttons, modifiers and the
-// clock follow a script. Time stands still except when the toolkit sleeps or when the test asks
-// for a step per reading, so a drag loop runs exactly as scripted. [editor thread]
+// plain image, the events are what the test posts, and the pointer follows them (or a script
+// of its own, for what happens between events). Time stands still except when the toolkit
+// sleeps or when the test asks for a step per reading. One thread only. [main-thread]
 
 #include "ui/platform/UiPlatform.h"
 
@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace tessivane {
 
 class HeadlessPlatform;
 
@@ -25,7 +27,6 @@ public:
     void present(const UiRect& area) override;
     UiPoint screenOrigin() override { return origin; }
     void pumpEvents() override;
-    bool takePendingPaint() override;
     bool takeLeftButtonPress() override;
     std::uint32_t eventTime() const noexcept override { return currentEventTime; }
     void setCursor(UiPlatformCursor kind) override { cursor = kind; }
@@ -33,12 +34,18 @@ public:
     bool isAlive() const noexcept override { return alive; }
     void* nativeHandle() const noexcept override { return const_cast<HeadlessWindow*>(this); }
 
-    // What a test posts; pumpEvents hands it on in this order.
+    // What a test posts; pumpEvents hands it on in this order. When a press, release or motion
+    // is handed on, the pointer moves there with its modifiers (as a real one would be).
     void postPaint(const UiRect& area);
-    // A press at `point` (window coordinates) with the UiModifier bits of the press; the
-    // pointer script should hold the button too if the view follows a drag.
+    // A press at `point` (window coordinates) with the UiModifier bits held once it is down.
     void postButtonDown(int button, UiPoint point, int modifiers);
+    // A release at `point`, with the bits still held after it.
+    void postButtonUp(int button, UiPoint point, int modifiers);
+    // The pointer at `point` with `modifiers` held.
+    void postMotion(UiPoint point, int modifiers);
     void postWheel(UiPoint point, float distance, int modifiers = 0);
+    // The window is hidden (no release can reach it any more).
+    void postUnmap();
     // The window goes away (as when the host closes its parent).
     void postDestroy();
     void postDrop(std::vector<std::string> items, UiPlatformDropKind kind, UiPoint point);
@@ -56,7 +63,7 @@ public:
 
 private:
     struct Event {
-        enum class Type { Paint, Button, Wheel, Destroy, Drop };
+        enum class Type { Paint, Button, ButtonUp, Motion, Wheel, Unmap, Destroy, Drop };
         Type type = Type::Paint;
         UiRect area;
         UiPoint point;
@@ -67,6 +74,7 @@ private:
         std::vector<std::string> items;
     };
     void dispatch(Event& event);
+    void post(Event event);
 
     HeadlessPlatform& platform;
     void* parent;
@@ -98,6 +106,14 @@ public:
     std::uint32_t doubleClickTime() const noexcept override { return doubleClickMs; }
     std::uint32_t ticks() override;
     void sleep(std::uint32_t milliseconds) override;
+    // The screen's factor a test gives (0, the default: none), counted at each reading.
+    double screenScale() override
+    {
+        ++screenScaleReadings;
+        return screenFactor;
+    }
+    void setScreenScale(double factor) noexcept { screenFactor = factor; }
+    int getScreenScaleReadings() const noexcept { return screenScaleReadings; }
 
     // The clock
     void setTicks(std::uint32_t now) noexcept { clock = now; }
@@ -114,6 +130,8 @@ public:
     void addPointerState(std::uint32_t at, UiPoint screen, int modifiers);
     // The pointer from now on, dropping the rest of the script.
     void setPointer(UiPoint screen, int modifiers);
+    // The pointer now, without a reading (the clock and the reading count stay).
+    UiPointerState peekPointer() const noexcept { return current; }
     int getPointerReadings() const noexcept { return pointerReadings; }
 
     // Windows
@@ -131,6 +149,8 @@ public:
     // What the first pointer query in a button dispatch answers (see UiWindowListener).
     void beginPress(int modifiers, UiPoint screen) noexcept;
     void endPress() noexcept { pressPending = false; }
+    // The pointer where an event just put it; later script entries still follow.
+    void followEvent(UiPoint screen, int modifiers) noexcept;
 
 private:
     friend class HeadlessWindow;
@@ -145,6 +165,8 @@ private:
     std::uint32_t sleptMs = 0;
     int sleepCount = 0;
     std::uint32_t doubleClickMs = kDefaultDoubleClickMs;
+    double screenFactor = 0.0;
+    int screenScaleReadings = 0;
     std::deque<ScriptEntry> script;
     UiPointerState current;
     int pointerReadings = 0;
@@ -153,3 +175,5 @@ private:
     bool failCreate = false;
     std::vector<HeadlessWindow*> windows;
 };
+
+} // namespace tessivane

@@ -1,16 +1,24 @@
 #pragma once
 
-// The X11 platform: every window of the process shares one connection to the X server, opened
-// by the first window and closed with the last one (a use count: our window "class"). Each
-// window is a child of the host's window with a client-side 32-bit image that XPutImage shows.
-// Events are read when the editor's idle asks (pumpEvents), never by a thread of our own. No X11
-// call happens before the first window is made. [editor thread]
+// The X11 platform. Every window is a child of the host's window on a connection of its own,
+// opened with the window and closed with it: editors of several instances may then be opened,
+// idled and closed on several threads at once, each reading only its own connection, with no
+// lock on any of them. Each window has a client-side 32-bit image that XPutImage shows; its
+// events are read when the editor's idle asks (pumpEvents), never by a thread of our own. No X11
+// call happens before the first window is made.
+//
+// What the process shares is in this object: the list of our connections, so that the one
+// error handler Xlib has per process swallows their errors and passes every other connection's
+// to the handler that was there before. [thread-safe]
 
 #include "ui/platform/UiPlatform.h"
 
+#include <mutex>
 #include <vector>
 
-class X11Window;
+namespace tessivane {
+
+class X11Connection;
 
 class X11Platform final : public UiPlatform {
 public:
@@ -23,27 +31,26 @@ public:
     std::uint32_t doubleClickTime() const noexcept override;
     std::uint32_t ticks() override;
     void sleep(std::uint32_t milliseconds) override;
+    double screenScale() override;
 
-    // Windows sharing the connection; 0 when it is closed.
-    int connectionUseCount() const noexcept { return static_cast<int>(windows.size()); }
-    bool isConnected() const noexcept { return display != nullptr; }
+    // Connections open now (one per window); 0 when there is none.
+    int connectionUseCount() const;
+    bool isConnected() const { return connectionUseCount() != 0; }
     // The window "class" name of this process: "Plugin%08x" of the module handle.
     static void className(char (&name)[32]) noexcept;
 
-private:
-    friend class X11Window;
-    bool acquire() noexcept;
-    void releaseWindow(X11Window* window) noexcept;
-    void closeIfUnused() noexcept;
-    void beginPress(int modifiers, UiPoint screen) noexcept;
-    void endPress() noexcept { pressPending = false; }
-    X11Window* find(unsigned long id) const noexcept;
-    // Reads every pending event of the connection and hands each to its window.
-    void pump();
+    // The error handler's question: whether `display` is one of our connections (its error is
+    // then counted there and swallowed).
+    bool takeErrorOf(const void* display) noexcept;
 
-    void* display = nullptr;  // Display*
-    std::vector<X11Window*> windows;
-    // What the first pointer query in a button dispatch answers (see UiWindowListener).
-    bool pressPending = false;
-    UiPointerState pressState;
+private:
+    friend class X11Connection;
+    // The first connection installs our error handler, the last one gives the previous back.
+    void addConnection(X11Connection& connection);
+    void removeConnection(X11Connection& connection) noexcept;
+
+    mutable std::mutex mutex;
+    std::vector<X11Connection*> connections;
 };
+
+} // namespace tessivane

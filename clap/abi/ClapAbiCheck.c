@@ -1,0 +1,18 @@
+/* Compiles every ABI header as C: hosts written in C read the same declarations, and the layout
+ * assertions run here under the C compiler's rules as well as under C++. */
+#include "clap/abi/ClapAudioPorts.h"
+#include "clap/abi/ClapBase.h"
+#include "clap/abi/ClapEntry.h"
+#include "clap/abi/ClapEvents.h"
+#include "clap/abi/ClapGui.h"
+#include "clap/abi/ClapLatency.h"
+#include "clap/abi/ClapLog.h"
+#include "clap/abi/ClapParams.h"
+#include "clap/abi/ClapPlugin.h"
+#include "clap/abi/ClapPosixFdSupport.h"
+#include "clap/abi/ClapProcess.h"
+#include "clap/abi/ClapState.h"
+#include "clap/abi/ClapStream.h"
+#include "clap/abi/ClapTail.h"
+#include "clap/abi/ClapThreadCheck.h"
+#include "clap/abi/ClapTimerSupport.h"

@@ -1,9 +1,0 @@
-#pragma once
-
-// The about picture (248 x 53): the product's name, the maker and the version.
-
-#include "tools/artwork/RgbImage.h"
-
-namespace about_art {
-RgbImage paint();
-}
