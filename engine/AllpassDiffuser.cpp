@@ -71,10 +71,8 @@ void AllpassDiffuser::computeGains() noexcept
     for (int32_t k = 0; k < 3; ++k)
         if (constant < stageOffBelowMs[k])
             g[3 + k] = 0.0;
-    for (int32_t k = 0; k < diffuserStages; ++k) {
+    for (int32_t k = 0; k < diffuserStages; ++k)
         gains[k] = static_cast<float>(g[k]);
-        wideGains[k] = gains[k];
-    }
 }
 
 }  // namespace tessivane

@@ -65,7 +65,7 @@ public:
     DiffuserView kernelView() noexcept
     {
         buffer.markWritten();
-        return {{buffer.data, buffer.size}, write.position, distances.data(), wideGains.data(), longestRun};
+        return {{buffer.data, buffer.size}, write.position, distances.data(), gains.data(), longestRun};
     }
     void adopt(const DiffuserView& v) noexcept
     {
@@ -91,7 +91,6 @@ private:
     float currentRate = 0.0f;
     float constant = 100.0f;
     std::array<float, diffuserStages> gains {};
-    std::array<double, diffuserStages> wideGains {};  // the same, for the kernels
     std::array<int32_t, diffuserStages> distances {};
     // Longest run a block kernel may take in one go: within it no stage reads what the run
     // itself stores.

@@ -33,20 +33,19 @@ struct ShelfView {
 };
 
 /// Six allpass stages in one ring: stage 1 stores at `write`, stage k reads at its distance
-/// distances[k - 1] after it and stage k + 1 stores there; the gains are floats held as doubles.
-/// The kernel moves `write` on (the taps follow). No run longer than `longestRun` may be taken
-/// in one go.
+/// distances[k - 1] after it and stage k + 1 stores there. The kernel moves `write` on (the
+/// taps follow). No run longer than `longestRun` may be taken in one go.
 struct DiffuserView {
     RingView ring;
     float* write;
     const int32_t* distances;
-    const double* gains;
+    const float* gains;
     int32_t longestRun;
 };
 
 /// The recirculation reads `loop` after `write` and stores at `write`; `count` taps read at
-/// their distances after it (ascending), with their gains (floats, held as doubles). The kernel
-/// moves `write` on (the others follow). No run longer than `longestRun` may be taken in one go.
+/// their distances after it (ascending), with their gains. The kernel moves `write` on (the
+/// others follow). No run longer than `longestRun` may be taken in one go.
 ///
 /// The kernel also keeps where the taps read, relative to the newest sample a run stores: the
 /// first `split` at their distances after it, the others a ring's length before that, wrapped
@@ -58,7 +57,7 @@ struct TankView {
     const int32_t* distances;
     int32_t count;
     double endGain;
-    const double* gains;
+    const float* gains;
     int32_t longestRun;
     int32_t split;
     std::int64_t offsets[maxTankTaps];

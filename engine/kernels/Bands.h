@@ -134,7 +134,7 @@ void diffuseRun(DiffuserView& d, const float* x, float* y, int32_t n, Pace& pace
 constexpr int32_t sums = W >= 8 ? 4 : 8;
 
 template <int32_t R, bool paced>
-inline void sumTapsBlock(float* y, const float* f, const float* base, const int64_t* offsets, const double* gains,
+inline void sumTapsBlock(float* y, const float* f, const float* base, const int64_t* offsets, const float* gains,
                          int32_t count, int32_t j, Pace& pace) noexcept
 {
     VD acc[R];
@@ -144,7 +144,7 @@ inline void sumTapsBlock(float* y, const float* f, const float* base, const int6
     [[maybe_unused]] auto steps = pace.take();
 #pragma GCC unroll 2
     for (int32_t i = 0; i < count; ++i) {
-        const VD g = splat(gains[i]);
+        const VD g = splat(static_cast<double>(gains[i]));
         const float* const p = at + offsets[i];
         // This tap's samples of the next stretch lie just before (written at lower positions).
         prefetchBefore(p, prefetchAhead);
@@ -162,7 +162,7 @@ inline void sumTapsBlock(float* y, const float* f, const float* base, const int6
         store(y + j + r * W, acc[r]);
 }
 
-void sumTaps(float* y, const float* f, const float* base, const int64_t* offsets, const double* gains, int32_t count,
+void sumTaps(float* y, const float* f, const float* base, const int64_t* offsets, const float* gains, int32_t count,
              int32_t len, Pace& pace) noexcept
 {
     int32_t j = 0;
@@ -186,7 +186,7 @@ void sumTaps(float* y, const float* f, const float* base, const int64_t* offsets
     auto one = [&](int32_t at) {
         double acc = f[at];
         for (int32_t i = 0; i < count; ++i)
-            acc += gains[i] * base[offsets[i] + at];
+            acc += static_cast<double>(gains[i]) * base[offsets[i] + at];
         y[at] = static_cast<float>(acc);
     };
     overRun(len - j, [&](int32_t at) { sumTapsBlock<1, false>(y, f, base, offsets, gains, count, j + at, pace); },

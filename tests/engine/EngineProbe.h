@@ -70,11 +70,12 @@ struct EngineProbe {
     static DelayCursor& write(DecayTank& t) { return t.write; }
     static DelayCursor& stageTap(AllpassDiffuser& d, int32_t k) { return d.stageTaps[static_cast<std::size_t>(k)]; }
     static DelayCursor& end(DecayTank& t) { return t.end; }
-    /// Tap i's cursor, brought to where per-sample processing would have left it.
-    static DelayCursor& tap(DecayTank& t, int32_t i)
+    /// Where tap i reads: a cursor at its distance after the write cursor.
+    static DelayCursor tap(DecayTank& t, int32_t i)
     {
-        t.alignTaps();
-        return t.tapCursors[static_cast<std::size_t>(i)];
+        DelayCursor c;
+        c.placeAfter(t.write, t.distances[static_cast<std::size_t>(i)]);
+        return c;
     }
     /// Moves a block's write cursor to `index` of its ring and every other cursor with it, as
     /// if it had processed up to there.
@@ -88,7 +89,6 @@ struct EngineProbe {
     {
         t.write.position = t.buffer.data + index;
         t.end.placeAfter(t.write, t.loop);
-        t.tapsBehind = true;
     }
     static DelayCursor& in(CompensationDelay& c) { return c.in; }
     static DelayCursor& out(CompensationDelay& c) { return c.out; }
