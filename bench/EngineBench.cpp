@@ -1,10 +1,18 @@
 // Cost of the reverb engine: every band layout and form on every kernel path, at a full-rate and
-// a half-rate host rate, at two qualities, in blocks of 32 and of 256 frames; the set-up work of
-// a rate and a crossover change; and the hand-over of changed settings at the start of a block.
+// a half-rate host rate, at two qualities, in blocks of 32 and of 256 frames; the two shelves
+// alone, whose recursion the rest of a run's work hides; the set-up work of a rate and a
+// crossover change; and the hand-over of changed settings at the start of a block. Besides the
+// time, "tsc_per_frame" counts the processor's time-stamp cycles per frame (x86-64).
 
+#include "engine/FastKernels.h"
 #include "engine/ReverbEngine.h"
+#include "engine/ShelfFilter.h"
 
 #include <benchmark/benchmark.h>
+
+#if defined(__x86_64__)
+#include <x86intrin.h>
+#endif
 
 #include <array>
 #include <cstdint>
@@ -83,11 +91,28 @@ std::vector<float> noise(uint32_t seed)
     return v;
 }
 
+// Time-stamp cycles so far, or 0 where the processor has no such counter.
+uint64_t stampCycles()
+{
+#if defined(__x86_64__)
+    return __rdtsc();
+#else
+    return 0;
+#endif
+}
+
+void countCycles(benchmark::State& state, uint64_t cycles, double frames)
+{
+    if (cycles > 0)
+        state.counters["tsc_per_frame"] = static_cast<double>(cycles) / frames;
+}
+
 void runKernel(benchmark::State& state, KernelEntry k, SimdLevel level, float hostRate, float quality, int32_t block)
 {
     auto e = makeEngine(programZero(hostRate, quality, k.bands), level);
     const std::vector<float> inL = noise(1), inR = noise(2);
     std::vector<float> outL(blockFrames, 0.0f), outR(blockFrames, 0.0f);
+    const uint64_t start = stampCycles();
     for (auto _ : state) {
         if (k.accumulate) {
             // Keep the accumulated outputs bounded; the cost is small beside the kernel's.
@@ -100,10 +125,38 @@ void runKernel(benchmark::State& state, KernelEntry k, SimdLevel level, float ho
         benchmark::DoNotOptimize(outR.data());
         benchmark::ClobberMemory();
     }
+    const uint64_t cycles = stampCycles() - start;
     const double frames = static_cast<double>(state.iterations()) * blockFrames;
     state.counters["frames_per_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     // Audio seconds processed per second of processor time on one core.
     state.counters["realtime_factor"] = benchmark::Counter(frames / hostRate, benchmark::Counter::kIsRate);
+    countCycles(state, cycles, frames);
+}
+
+// The two shelves of program 0 alone over runs of `run` samples: what their recursion costs
+// where nothing else runs beside it. A frame of the engine needs one step of each.
+void runShelves(benchmark::State& state, SimdLevel level, int32_t run)
+{
+    const EngineSettings s = programZero(44100.0f, 0.25f, BandLayout::one);
+    tessivane::ShelfFilter low;
+    tessivane::ShelfFilter high;
+    low.designShelf(tessivane::lowShelfType, s.lowGain, 0.4f, s.lowFreq, s.hostRate);
+    high.designShelf(tessivane::highShelfType, s.highGain, 0.4f, s.highFreq, s.hostRate);
+    tessivane::ShelfView lowView = low.kernelView();
+    tessivane::ShelfView highView = high.kernelView();
+    const tessivane::FastKernels* k = tessivane::fastKernels(level);
+    std::vector<float> samples = noise(3);
+    const uint64_t start = stampCycles();
+    for (auto _ : state) {
+        for (int32_t at = 0; at < blockFrames; at += run)
+            k->shelves(lowView, highView, samples.data() + at, run);
+        benchmark::DoNotOptimize(samples.data());
+        benchmark::ClobberMemory();
+    }
+    const uint64_t cycles = stampCycles() - start;
+    const double frames = static_cast<double>(state.iterations()) * blockFrames;
+    state.counters["frames_per_s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    countCycles(state, cycles, frames);
 }
 
 // Set-up between blocks: configure with settings that alternate between two sets.
@@ -199,6 +252,13 @@ int main(int argc, char** argv)
                         benchmark::RegisterBenchmark(name.c_str(), runKernel, k, level, rate, quality, block);
                     }
         }
+    for (SimdLevel level : tessivane::allSimdLevels)
+        if (level != SimdLevel::reference && tessivane::simdLevelSupported(level))
+            for (int32_t block : blockSizes) {
+                const std::string name
+                    = std::string("shelves/") + tessivane::simdLevelName(level) + "/run:" + std::to_string(block);
+                benchmark::RegisterBenchmark(name.c_str(), runShelves, level, block);
+            }
     registerSetUp();
 
     benchmark::Initialize(&argc, argv);

@@ -6,23 +6,30 @@
 # fewer).
 #
 #   bench/callgrind.sh [BUILD_DIR] [--rates LIST] [--blocks LIST] [--settings LIST] [--simd LIST]
-#                      [--seconds S] [--jobs N]
+#                      [--seconds S] [--jobs N] [--instances N] [--cache LL]
 #
 # BUILD_DIR defaults to build/release (it must hold bin/peer_bench and vst/tessivane.so).
 # LIST is comma-separated; settings are plate, hall, heaviest, program:N or programs (all 16);
 # --simd runs Tessivane on each kernel path named (reference, generic, avx2: TESSIVANE_SIMD),
 # by default on the one it picks itself (shown as "auto"); the peers run once (path "-").
+# --instances N runs N instances of each in turn (peer_bench --instances), counted per frame of
+# one instance. --cache LL adds callgrind's cache simulation with a last level of LL
+# (size,associativity,line bytes, as valgrind's --LL takes it; 32 KB 8-way first level) and
+# prints first-level and last-level data misses per frame beside the instructions: with the
+# size of one core's L2 (524288,8,64 here) it shows what leaves the core's own caches.
 # Needs valgrind and the Debian package dragonfly-reverb-vst.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build/release
 rates=44100,96000
-blocks=32,256,1024
+blocks=32,256
 settings=plate,hall,programs,heaviest
 paths=auto
 seconds=5
 jobs=$(nproc)
+instances=1
+cache=
 while [ $# -gt 0 ]; do
   case "$1" in
     --rates) rates=$2; shift 2 ;;
@@ -31,6 +38,8 @@ while [ $# -gt 0 ]; do
     --simd) paths=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
+    --instances) instances=$2; shift 2 ;;
+    --cache) cache=$2; shift 2 ;;
     -*) echo "callgrind.sh: unknown option $1" >&2; exit 2 ;;
     *) build=$1; shift ;;
   esac
@@ -72,22 +81,38 @@ measure() { # path rate block setting
   local log
   local env=(env -u TESSIVANE_SIMD)
   case "$path" in auto|-) ;; *) env=(env "TESSIVANE_SIMD=$path") ;; esac
-  log=$("${env[@]}" valgrind --tool=callgrind --toggle-collect=peer_bench_processing_loop \
+  local sim=()
+  [ -z "$cache" ] || sim=(--cache-sim=yes --D1=32768,8,64 "--LL=$cache")
+  log=$("${env[@]}" valgrind --tool=callgrind --toggle-collect=peer_bench_processing_loop "${sim[@]}" \
           --callgrind-out-file="$out/$name.cg" \
-          "$bench" --callgrind "$setting" --rates "$rate" --blocks "$block" --seconds "$seconds" 2>"$out/$name.err")
-  local frames ir
+          "$bench" --callgrind "$setting" --rates "$rate" --blocks "$block" --seconds "$seconds" \
+          --instances "$instances" 2>"$out/$name.err")
+  local frames totals
   frames=$(sed -n 's/.*: \([0-9]*\) frames at.*/\1/p' <<<"$log")
-  ir=$(sed -n 's/^totals: *\([0-9]*\).*/\1/p' "$out/$name.cg")
-  [ -n "$frames" ] && [ -n "$ir" ] || { echo "$path $rate $block $setting failed" >&2; cat "$out/$name.err" >&2; return 1; }
-  awk -v p="$path" -v r="$rate" -v b="$block" -v s="$setting" -v ir="$ir" -v f="$frames" \
-    'BEGIN { printf "%s %s %s %s %.1f\n", p, r, b, s, ir / f }'
+  totals=$(sed -n 's/^totals: *//p' "$out/$name.cg")
+  [ -n "$frames" ] && [ -n "$totals" ] || { echo "$path $rate $block $setting failed" >&2; cat "$out/$name.err" >&2; return 1; }
+  # With the cache simulation the events are Ir Dr Dw I1mr D1mr D1mw ILmr DLmr DLmw.
+  awk -v p="$path" -v r="$rate" -v b="$block" -v s="$setting" -v f="$frames" -v t="$totals" -v c="$cache" \
+    'BEGIN { split(t, e, " "); printf "%s %s %s %s %.1f", p, r, b, s, e[1] / f
+             if (c != "") printf " %.3f %.3f", (e[5] + e[6]) / f, (e[8] + e[9]) / f
+             printf "\n" }'
 }
 export -f measure
-export bench seconds
+export bench seconds instances cache
 
 xargs -P "$jobs" -L 1 bash -c 'measure "$0" "$@"' "$work" <"$work/runs" >"$work/results"
 
-printf '%-10s %-8s %-6s %-12s %s\n' path rate block setting "instructions/frame"
-sort -k1,1 -k2,2n -k3,3n -k4,4V "$work/results" | while read -r path rate block setting ipf; do
-  printf '%-10s %-8s %-6s %-12s %s\n' "$path" "$rate" "$block" "$setting" "$ipf"
+[ "$instances" = 1 ] || echo "$instances instances in turn; per frame of one instance"
+if [ -z "$cache" ]; then
+  printf '%-10s %-8s %-6s %-12s %s\n' path rate block setting "instructions/frame"
+else
+  printf '%-10s %-8s %-6s %-12s %-20s %-16s %s\n' path rate block setting "instructions/frame" \
+    "D1 misses/frame" "LL misses/frame (LL $cache)"
+fi
+sort -k1,1 -k2,2n -k3,3n -k4,4V "$work/results" | while read -r path rate block setting ipf d1 ll; do
+  if [ -z "$cache" ]; then
+    printf '%-10s %-8s %-6s %-12s %s\n' "$path" "$rate" "$block" "$setting" "$ipf"
+  else
+    printf '%-10s %-8s %-6s %-12s %-20s %-16s %s\n' "$path" "$rate" "$block" "$setting" "$ipf" "$d1" "$ll"
+  fi
 done

@@ -60,21 +60,19 @@ public:
     /// Erases the history.
     void clear() noexcept { buffer.clearIfWritten(); }
 
-    /// The block kernels' view, and the positions they leave. [audio-thread]
+    /// The block kernels' view, and the positions they leave. The kernels store without the
+    /// cursors: the buffer counts as written from the view on. [audio-thread]
     DiffuserView kernelView() noexcept
     {
-        DiffuserView v {{buffer.data, buffer.size}, write.position, {}, gains.data(), longestRun};
-        for (int32_t k = 0; k < diffuserStages; ++k)
-            v.taps[k] = stageTaps[static_cast<std::size_t>(k)].position;
-        return v;
+        buffer.markWritten();
+        return {{buffer.data, buffer.size}, write.position, distances.data(), gains.data(), longestRun};
     }
     void adopt(const DiffuserView& v) noexcept
     {
         write.position = v.write;
+        // Every cursor steps once per sample: each tap keeps its distance from `write`.
         for (int32_t k = 0; k < diffuserStages; ++k)
-            stageTaps[static_cast<std::size_t>(k)].position = v.taps[k];
-        // The kernels store without the cursors.
-        buffer.markWritten();
+            stageTaps[static_cast<std::size_t>(k)].placeAfter(write, distances[static_cast<std::size_t>(k)]);
     }
 
 private:

@@ -87,8 +87,8 @@ public:
         return {low, mid, high};
     }
 
-    /// The block kernels' views of the parts that `bands` runs, and what those parts are left
-    /// with after `samples` samples. [audio-thread]
+    /// The block kernels' views of the parts that `bands` runs, and what those parts take back
+    /// from them. [audio-thread]
     template <BandLayout bands>
     void fillView(EngineView& v) noexcept
     {
@@ -104,18 +104,18 @@ public:
             v.lowBandDelay = lowBandDelay.kernelView();
     }
     template <BandLayout bands>
-    void adopt(const EngineView& v, int32_t samples) noexcept
+    void adopt(const EngineView& v) noexcept
     {
         if constexpr (splitsLow(bands)) {
             lowPass.adopt(v.lowPass);
-            inputDelay.advance(samples);
+            inputDelay.adopt(v.inputDelay);
         }
         if constexpr (splitsHigh(bands)) {
             highPass.adopt(v.highPass);
-            restDelay.advance(samples);
+            restDelay.adopt(v.restDelay);
         }
         if constexpr (bands == BandLayout::three)
-            lowBandDelay.advance(samples);
+            lowBandDelay.adopt(v.lowBandDelay);
     }
 
 private:

@@ -57,7 +57,8 @@ public:
     /// The block kernels' view, and the positions they leave. [audio-thread]
     ConvolverView kernelView() noexcept
     {
-        return {this, block, bufferA.get(), endA, bufferB.get(), endB, readA, readB, inputPos, inputEnd};
+        return {kernelSpectrum.get(), fft.tablesView(), block, bufferA.get(), endA, bufferB.get(), endB,
+                readA, readB, inputPos, inputEnd};
     }
     void adopt(const ConvolverView& v) noexcept
     {

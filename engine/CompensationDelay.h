@@ -34,20 +34,23 @@ public:
     /// Zeroes the storage.
     void clear() noexcept { buffer.clear(); }
 
-    /// The block kernels' view, and the cursors after they have run `n` samples. [audio-thread]
-    DelayView kernelView() const noexcept
+    /// The block kernels' view, and the cursors they leave. The kernels store without the
+    /// cursors: the buffer counts as written from the view on. [audio-thread]
+    DelayView kernelView() noexcept
     {
+        buffer.markWritten();
         // The next sample goes one below `in`.
         const int32_t at = static_cast<int32_t>(in.position - buffer.data);
         const int32_t outAt = static_cast<int32_t>(out.position - buffer.data);
         const int32_t d = outAt - at;
         return {{buffer.data, buffer.size}, at == 0 ? buffer.size - 1 : at - 1, d < 0 ? d + buffer.size : d};
     }
-    void advance(int32_t n) noexcept
+    void adopt(const DelayView& v) noexcept
     {
-        in.stepBack(n);
-        out.stepBack(n);
-        buffer.markWritten();
+        const int32_t at = v.newest + 1 == buffer.size ? 0 : v.newest + 1;
+        const int32_t outAt = at + v.delay;
+        in.position = buffer.data + at;
+        out.position = buffer.data + (outAt >= buffer.size ? outAt - buffer.size : outAt);
     }
 
 private:

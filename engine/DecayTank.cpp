@@ -60,15 +60,13 @@ void DecayTank::computeTaps() noexcept
     const int32_t n = wanted >= minTankTaps ? (wanted <= maxTankTaps ? static_cast<int32_t>(wanted) : maxTankTaps)
                                             : minTankTaps;
 
-    // Every tap in use goes where it belongs; those out of use are placed when they come back.
+    // Each tap in use reads at its distance after `write`.
     for (int32_t i = 0; i < n; ++i) {
         const double t = spacing * (i + 0.5 + jitter[i]);
         distances[i] = clampDelay(msToSamples(t, currentRate));
         gains[i] = static_cast<float>(decayGain(t, decay));
-        tapCursors[i].placeAfter(write, distances[i]);
     }
     count = n;
-    tapsBehind = false;
     const double loopMs = spacing * (n + 1);
     loop = clampDelay(msToSamples(loopMs, currentRate));
     loopGain = static_cast<float>(decayGain(loopMs, decay));

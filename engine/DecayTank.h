@@ -49,18 +49,17 @@ public:
     /// One sample: recirculate, then sum the taps in use. [audio-thread]
     float process(float x) noexcept
     {
-        alignTaps();
         const double e = end.read();
         const float f = guardDenormal(x + static_cast<double>(loopGain) * e);
         write.write(f);
-        // Read and step each tap in one pass; every tap of this tank shares the buffer.
-        float* const first = buffer.data;
-        float* const lastFloat = buffer.last;
+        // Every cursor steps once per sample, so each tap stays at its distance after `write`:
+        // the taps are read there, and only `write` and `end` step.
+        const float* const data = buffer.data;
+        const int32_t at = static_cast<int32_t>(write.position - data);
         double y = f;
         for (int32_t i = 0; i < count; ++i) {
-            float*& p = tapCursors[i].position;
-            y += static_cast<double>(gains[i]) * *p;
-            p = p == first ? lastFloat : p - 1;
+            const int32_t p = at + distances[i];
+            y += static_cast<double>(gains[i]) * data[p >= buffer.size ? p - buffer.size : p];
         }
         end.step();
         write.step();
@@ -81,43 +80,33 @@ public:
     /// Erases the history.
     void clear() noexcept { buffer.clearIfWritten(); }
 
-    /// The block kernels' view, and the positions they leave. [audio-thread]
+    /// The block kernels' view, and the positions they leave. The kernels store without the
+    /// cursors: the buffer counts as written from the view on. [audio-thread]
     TankView kernelView() noexcept
     {
-        return {{buffer.data, buffer.size}, write.position, end.position, distances.data(), count, loopGain,
-                gains.data(), longestRun};
+        buffer.markWritten();
+        TankView v {{buffer.data, buffer.size}, write.position, loop, distances.data(), count, loopGain,
+                    gains.data(), longestRun, 0, {}};
+        for (int32_t i = 0; i < count; ++i)
+            v.offsets[i] = static_cast<std::int64_t>(distances[static_cast<std::size_t>(i)]) - buffer.size;
+        return v;
     }
     void adopt(const TankView& v) noexcept
     {
         write.position = v.write;
-        end.position = v.end;
-        tapsBehind = true;
-        // The kernels store without the cursors.
-        buffer.markWritten();
+        end.placeAfter(write, loop);
     }
 
 private:
     friend struct EngineProbe;
 
     void computeTaps() noexcept;
-    // Every cursor steps once per sample, so a tap keeps the distance from `write` at which it
-    // was placed. The block kernels move only `write` and `end` and leave the taps behind; this
-    // brings their cursors to where process would have left them.
-    void alignTaps() noexcept
-    {
-        if (!tapsBehind)
-            return;
-        for (int32_t i = 0; i < count; ++i)
-            tapCursors[i].placeAfter(write, distances[i]);
-        tapsBehind = false;
-    }
     int32_t clampDelay(int32_t d) const noexcept
     {
         return d < 0 ? 0 : (d > buffer.size - 1 ? buffer.size - 1 : d);
     }
 
     DelayBuffer buffer;
-    std::array<DelayCursor, maxTankTaps> tapCursors;
     DelayCursor write;
     DelayCursor end;
     int32_t count = 0;
@@ -126,7 +115,6 @@ private:
     float loopGain = 0.0f;
     float quality = 0.4f;
     bool channelA;
-    bool tapsBehind = false;
     std::array<int32_t, maxTankTaps> distances {};
     std::array<float, maxTankTaps> gains {};
     int32_t loop = 0;

@@ -21,6 +21,8 @@ inline constexpr int32_t maxFirTaps = 257;
 inline constexpr int32_t maxConvolverBlock = 256;
 static_assert(maxConvolverBlock >= maxFirTaps - 1 && maxConvolverBlock / 2 < maxFirTaps - 1,
               "the convolver's largest block is the one the longest low-pass needs");
+/// Largest real FFT: of the convolver's largest block and its tail.
+inline constexpr int32_t maxFftSize = 2 * maxConvolverBlock;
 
 // ---- The block kernels
 

@@ -21,6 +21,12 @@ struct FastKernels {
     Kernel kernels[bandLayoutCount][2];
     /// The denormal guard over n values, as the kernels apply it (for tests).
     void (*guard)(const double* in, float* out, int32_t n) noexcept;
+    /// The two shelves alone over n <= chunkFrames samples in place, in time order, as a run
+    /// takes them before the rest of its work hides their wait (for the benchmarks).
+    void (*shelves)(ShelfView& low, ShelfView& high, float* samples, int32_t n) noexcept;
+    /// The real FFT of n points in place (engine/RealFft.h's forward, or with `inverse` its
+    /// inverse), as the low-pass's block convolution runs it, for the tables given (for tests).
+    void (*realFft)(const FftTablesView& tables, float* data, int32_t n, bool inverse) noexcept;
 };
 
 /// The block kernels of `level`; null for the reference and for a level this build or processor

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/EngineLimits.h"
+#include "engine/EngineView.h"
+
 #include <array>
 #include <cstdint>
 
@@ -16,7 +19,7 @@ namespace tessivane {
 class RealFft {
 public:
     static constexpr int32_t minSize = 4;
-    static constexpr int32_t maxSize = 512;
+    static constexpr int32_t maxSize = maxFftSize;
 
     RealFft();
 
@@ -30,6 +33,12 @@ public:
 
     /// Packed spectrum in, n times the real signal out (unnormalised). [thread-safe]
     void inverse(float* data, int32_t n) const noexcept;
+
+    /// The tables, for the block kernels' own transform of the same floats.
+    FftTablesView tablesView() const noexcept
+    {
+        return {twiddleCos.data(), twiddleSin.data(), bitReverse.data(), tableBits};
+    }
 
 private:
     static constexpr int32_t maxComplexPoints = maxSize / 2;

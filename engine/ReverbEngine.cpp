@@ -64,6 +64,7 @@ ReverbEngine::ReverbEngine()
 
 void ReverbEngine::configure(const EngineSettings& settings)
 {
+    takeBackView();
     apply(usable(settings, current), false);
 }
 
@@ -155,6 +156,7 @@ void ReverbEngine::applyDecayTimes(const EngineSettings& s)
 
 void ReverbEngine::reset() noexcept
 {
+    takeBackView();
     // Storage that nothing has written to since it was new or cleared is zero already: the
     // construction, the effect and the host's resume each reset before the first block.
     low.clear();

@@ -92,9 +92,10 @@ private:
     template <BandLayout bands, bool accumulate>
     void runKernel(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) noexcept;
     template <BandLayout bands>
-    void fillView(EngineView& view) noexcept;
+    void fillView() noexcept;
     template <BandLayout bands>
-    void adoptView(const EngineView& view, int32_t samples) noexcept;
+    void adoptView() noexcept;
+    void takeBackView() noexcept;
 
     EngineSettings current;
     float rate = 0.0f;  // the network's
@@ -120,6 +121,13 @@ private:
 
     SimdLevel simd = SimdLevel::reference;
     const FastKernels* kernels = nullptr;  // null: the reference
+
+    // The block kernels' view of the parts, kept from block to block while nothing else touches
+    // them: filled for the layout in use before the first kernel after a change, and taken back
+    // into the parts (takeBackView) before configure, reset, the reference path or a test reads
+    // or changes them. While it holds the state, the parts' positions and filter states are old.
+    EngineView view {};
+    bool viewHoldsState = false;
 };
 
 }  // namespace tessivane

@@ -1,16 +1,20 @@
 // The engine's one process entry: the reference path, or the block kernels of the chosen
-// instruction set fed with plain views of the blocks' state, which the blocks take back after.
+// instruction set fed with a plain view of the blocks' state, kept from block to block and
+// taken back by the blocks when anything else needs them.
 #include "engine/ReverbEngine.h"
 
 namespace tessivane {
 
 template <BandLayout bands>
-void ReverbEngine::fillView(EngineView& v) noexcept
+void ReverbEngine::fillView() noexcept
 {
+    EngineView& v = view;
     const int32_t w = static_cast<int32_t>(predelayWrite.position - predelayBuffer.data);
     // The predelay writes before it reads, both cursors stepping after use.
     const int32_t r = static_cast<int32_t>(predelayRead.position - predelayBuffer.data);
     v.predelay = {{predelayBuffer.data, predelayBuffer.size}, w, r < w ? r - w + predelayBuffer.size : r - w};
+    // The kernels store without the cursors.
+    predelayBuffer.markWritten();
     v.lowShelf = lowShelf.kernelView();
     v.highShelf = highShelf.kernelView();
     v.mid = mid.kernelView();
@@ -29,12 +33,12 @@ void ReverbEngine::fillView(EngineView& v) noexcept
 }
 
 template <BandLayout bands>
-void ReverbEngine::adoptView(const EngineView& v, int32_t samples) noexcept
+void ReverbEngine::adoptView() noexcept
 {
-    predelayWrite.stepBack(samples);
-    predelayRead.stepBack(samples);
-    // The kernels store without the cursors.
-    predelayBuffer.markWritten();
+    const EngineView& v = view;
+    predelayWrite.position = predelayBuffer.data + v.predelay.newest;
+    const int32_t read = v.predelay.newest + v.predelay.delay;
+    predelayRead.position = predelayBuffer.data + (read >= predelayBuffer.size ? read - predelayBuffer.size : read);
     lowShelf.adopt(v.lowShelf);
     highShelf.adopt(v.highShelf);
     mid.adopt(v.mid);
@@ -42,21 +46,35 @@ void ReverbEngine::adoptView(const EngineView& v, int32_t samples) noexcept
         low.adopt(v.low);
     if constexpr (splitsHigh(bands))
         high.adopt(v.high);
-    splitter.adopt<bands>(v, samples);
+    splitter.adopt<bands>(v);
     oddPhase = v.oddPhase;
     stashedSum = v.stashedSum;
     heldWetLeft = v.heldWetLeft;
     heldWetRight = v.heldWetRight;
 }
 
+void ReverbEngine::takeBackView() noexcept
+{
+    if (!viewHoldsState)
+        return;
+    viewHoldsState = false;
+    // The view is of the layout in use: only configure changes it, and it takes the view back first.
+    switch (current.bands) {
+    case BandLayout::one: adoptView<BandLayout::one>(); break;
+    case BandLayout::lowSplit: adoptView<BandLayout::lowSplit>(); break;
+    case BandLayout::highSplit: adoptView<BandLayout::highSplit>(); break;
+    case BandLayout::three: adoptView<BandLayout::three>(); break;
+    }
+}
+
 template <BandLayout bands, bool accumulate>
 void ReverbEngine::runKernel(const float* inL, const float* inR, float* outL, float* outR, int32_t frames) noexcept
 {
-    EngineView view;
-    fillView<bands>(view);
-    const int32_t samples
-        = kernels->kernels[static_cast<int32_t>(bands)][accumulate ? 1 : 0](view, inL, inR, outL, outR, frames);
-    adoptView<bands>(view, samples);
+    if (!viewHoldsState) {
+        fillView<bands>();
+        viewHoldsState = true;
+    }
+    kernels->kernels[static_cast<int32_t>(bands)][accumulate ? 1 : 0](view, inL, inR, outL, outR, frames);
 }
 
 void ReverbEngine::process(const float* inL, const float* inR, float* outL, float* outR, int32_t frames,
@@ -82,6 +100,8 @@ void ReverbEngine::process(const float* inL, const float* inR, float* outL, floa
             {&ReverbEngine::runReference<BandLayout::three, false>, &ReverbEngine::runReference<BandLayout::three, true>},
         },
     };
+    if (!kernels)
+        takeBackView();
     const Run run = runs[kernels ? 0 : 1][static_cast<int32_t>(current.bands)][accumulate ? 1 : 0];
     (this->*run)(inL, inR, outL, outR, frames);
 }

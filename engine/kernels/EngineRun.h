@@ -2,8 +2,9 @@
 // define TESSIVANE_SIMD_WIDTH (doubles per vector) and TESSIVANE_SIMD_NAMESPACE, then include
 // this file, the engine over a run and the kernels' table. Inside its namespace it includes the
 // layers it is built on: engine/kernels/Vectors.h (vector primitives), Rings.h (ring
-// stretches), InputsOutputs.h (input sums, half-rate pairing, output mix), Filters.h (delays,
-// shelves, splitter) and Bands.h (diffusers, tanks). None of them is a header of its own.
+// stretches), InputsOutputs.h (input sums, half-rate pairing, output mix), Fft.h (the real FFT
+// and the low-pass's block convolution), Filters.h (delays, shelves, splitter) and Bands.h
+// (diffusers, tanks). None of them is a header of its own.
 //
 // Everything here has internal linkage and calls no inline function of another header that has
 // external linkage (the single-value guards it shares with the engine are static): such a
@@ -33,7 +34,6 @@
 #endif
 
 #include "engine/BandLayout.h"
-#include "engine/BlockConvolver.h"
 #include "engine/Denormal.h"
 #include "engine/EngineLimits.h"
 #include "engine/EngineView.h"
@@ -51,16 +51,11 @@ namespace {
 #include "engine/kernels/Vectors.h"
 #include "engine/kernels/Rings.h"
 #include "engine/kernels/InputsOutputs.h"
+#include "engine/kernels/Fft.h"
 #include "engine/kernels/Filters.h"
 #include "engine/kernels/Bands.h"
 
 // ---- The engine over one run
-
-struct Runs {
-    BandRuns low;
-    BandRuns mid;
-    BandRuns high;
-};
 
 struct Scratch {
     alignas(64) float input[C];
@@ -82,7 +77,7 @@ struct Scratch {
 constexpr int32_t stretchSamples = shelfLeadSamples;
 
 template <BandLayout bands>
-void engineRun(EngineView& v, const Runs& runs, Scratch& s, int32_t n) noexcept
+void engineRun(EngineView& v, Scratch& s, int32_t n) noexcept
 {
     runDelay(v.predelay, s.input, s.shelved, n);
     ShelfPipeline shelves(v.lowShelf, v.highShelf, s.shelved, n);
@@ -108,11 +103,11 @@ void engineRun(EngineView& v, const Runs& runs, Scratch& s, int32_t n) noexcept
         auto then = [&] { pace(); };
 
         if constexpr (bands == BandLayout::one) {
-            diffuseBand(v.mid, runs.mid, q, at, len, s.band);
+            diffuseBand(v.mid, q, at, len, s.band, pace);
             then();
-            tankBand(v.mid.tankA, runs.mid.tankA, runs.mid.gainsA, s.band, s.wetLeft, at, len, pace);
+            tankBand(v.mid.tankA, s.band, s.wetLeft, at, len, pace);
             then();
-            tankBand(v.mid.tankB, runs.mid.tankB, runs.mid.gainsB, s.band, s.wetRight, at, len, pace);
+            tankBand(v.mid.tankB, s.band, s.wetRight, at, len, pace);
         } else {
             if constexpr (bands == BandLayout::lowSplit) {
                 // low, and rest = delayed input - low
@@ -139,19 +134,19 @@ void engineRun(EngineView& v, const Runs& runs, Scratch& s, int32_t n) noexcept
                 difference(s.bandMid + at, s.bandHigh + at, s.bandMid + at, len);
             }
             then();
-            auto band = [&](BandView& b, const BandRuns& r, const float* x, float* left, float* right) {
-                diffuseBand(b, r, x, at, len, s.band);
+            auto band = [&](BandView& b, const float* x, float* left, float* right) {
+                diffuseBand(b, x, at, len, s.band, pace);
                 then();
-                tankBand(b.tankA, r.tankA, r.gainsA, s.band, left, at, len, pace);
+                tankBand(b.tankA, s.band, left, at, len, pace);
                 then();
-                tankBand(b.tankB, r.tankB, r.gainsB, s.band, right, at, len, pace);
+                tankBand(b.tankB, s.band, right, at, len, pace);
                 then();
             };
             if constexpr (splitsLow(bands))
-                band(v.low, runs.low, s.bandLow, s.left[0], s.right[0]);
-            band(v.mid, runs.mid, s.bandMid, s.left[1], s.right[1]);
+                band(v.low, s.bandLow, s.left[0], s.right[0]);
+            band(v.mid, s.bandMid, s.left[1], s.right[1]);
             if constexpr (splitsHigh(bands))
-                band(v.high, runs.high, s.bandHigh, s.left[2], s.right[2]);
+                band(v.high, s.bandHigh, s.left[2], s.right[2]);
             if constexpr (bands == BandLayout::lowSplit) {
                 addBands(s.left[0] + at, s.left[1] + at, s.wetLeft + at, len);
                 addBands(s.right[0] + at, s.right[1] + at, s.wetRight + at, len);
@@ -170,20 +165,13 @@ void engineRun(EngineView& v, const Runs& runs, Scratch& s, int32_t n) noexcept
 template <BandLayout bands, bool replacing>
 int32_t kernel(EngineView& v, const float* inL, const float* inR, float* outL, float* outR, int32_t frames) noexcept
 {
-    Runs runs;
-    if constexpr (splitsLow(bands))
-        prepareBand(v.low, runs.low);
-    prepareBand(v.mid, runs.mid);
-    if constexpr (splitsHigh(bands))
-        prepareBand(v.high, runs.high);
-
     Scratch s;
     int32_t samples = 0;
     if (!v.halfRate) {
         for (int32_t at = 0; at < frames; at += C) {
             const int32_t n = smaller(C, frames - at);
             sumInputs(inL + at, inR + at, s.input, n);
-            engineRun<bands>(v, runs, s, n);
+            engineRun<bands>(v, s, n);
             mixFullRate<replacing>(inL + at, inR + at, outL + at, outR + at, s.wetLeft, s.wetRight, n, v.wet, v.dry);
             samples += n;
         }
@@ -193,7 +181,7 @@ int32_t kernel(EngineView& v, const float* inL, const float* inR, float* outL, f
             const int32_t n = smaller(halfRateRunFrames, frames - at);
             const int32_t k = pairInputs(v, inL + at, inR + at, n, s.input);
             if (k > 0)
-                engineRun<bands>(v, runs, s, k);
+                engineRun<bands>(v, s, k);
             mixHalfRate<replacing>(v, inL + at, inR + at, outL + at, outR + at, s.wetLeft, s.wetRight, n, k);
             samples += k;
             at += n;
@@ -214,6 +202,26 @@ void guardValues(const double* in, float* out, int32_t n) noexcept
         out[j] = guardDenormal(in[j]);
 }
 
+void realFft(const FftTablesView& tables, float* data, int32_t n, bool inverse) noexcept
+{
+    if (inverse)
+        realInverse(tables, data, n);
+    else
+        realForward(tables, data, n);
+}
+
+void shelvesAlone(ShelfView& low, ShelfView& high, float* samples, int32_t n) noexcept
+{
+    // The pipeline takes its samples newest first.
+    alignas(64) float a[C];
+    for (int32_t t = 0; t < n; ++t)
+        a[n - 1 - t] = samples[t];
+    ShelfPipeline shelves(low, high, a, n);
+    shelves.finish();
+    for (int32_t t = 0; t < n; ++t)
+        samples[t] = a[n - 1 - t];
+}
+
 }  // namespace
 
 extern const FastKernels kernels;
@@ -225,6 +233,8 @@ const FastKernels kernels = {
         {&kernel<BandLayout::three, true>, &kernel<BandLayout::three, false>},
     },
     &guardValues,
+    &shelvesAlone,
+    &realFft,
 };
 
 }  // namespace tessivane::TESSIVANE_SIMD_NAMESPACE

@@ -31,6 +31,13 @@ void runDelay(DelayView& d, const float* x, float* y, int32_t n) noexcept
 // few steps at a time between pieces of the rest of the engine's work on earlier samples, which
 // then runs in those waits. Samples are read from and written back to a (newest first).
 class ShelfPipeline {
+    using Pair = double __attribute__((vector_size(16)));
+    using PairMask = long long __attribute__((vector_size(16)));
+    using FloatPair = float __attribute__((vector_size(8)));
+    struct Coefficients {
+        double b0, b1, b2, a1, a2;
+    };
+
 public:
     ShelfPipeline(ShelfView& lowView, ShelfView& highView, float* samples, int32_t count) noexcept
         : low(lowView), high(highView), a(samples), n(count), lc {low.b0, low.b1, low.b2, low.a1, low.a2},
@@ -71,6 +78,12 @@ public:
         y2 = py2;
     }
 
+    class Steps;
+    /// The recursion's state, taken out to go on one step at a time up to `goal` in between the
+    /// operations of other work (a local copy stays in registers there), and put back.
+    Steps take(int32_t goal) noexcept;
+    void put(const Steps& steps) noexcept;
+
     /// Runs the rest: all n outputs in place, the states written back to the views. Once; later
     /// calls do nothing.
     void finish() noexcept
@@ -108,13 +121,36 @@ public:
     /// Steps run so far.
     int32_t done() const noexcept { return t; }
 
-private:
-    using Pair = double __attribute__((vector_size(16)));
-    using PairMask = long long __attribute__((vector_size(16)));
-    using FloatPair = float __attribute__((vector_size(8)));
-    struct Coefficients {
-        double b0, b1, b2, a1, a2;
+    class Steps {
+    public:
+        /// One step, unless the goal is reached. From the third step on.
+        [[gnu::always_inline]] void one() noexcept
+        {
+            if (t >= goal)
+                return;
+            const Pair x = {p.input(t), y2[0]};
+            const Pair y = roundTrip(p.b0 * x + p.b1 * x1 + p.b2 * x2 - p.a1 * y1 - p.a2 * y2);
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+            p.output(t - 2, y[1]);
+            ++t;
+        }
+
+    private:
+        friend class ShelfPipeline;
+        Steps(ShelfPipeline& pipeline, int32_t until) noexcept
+            : p(pipeline), x1(p.x1), x2(p.x2), y1(p.y1), y2(p.y2), t(p.t), goal(until)
+        {
+        }
+        ShelfPipeline& p;
+        Pair x1, x2, y1, y2;
+        int32_t t;
+        const int32_t goal;
     };
+
+private:
 
     // The guard, then through float and back, both lanes; the rounding beside the test, as in
     // guardNarrow.
@@ -152,6 +188,20 @@ private:
     bool finished = false;
 };
 
+inline ShelfPipeline::Steps ShelfPipeline::take(int32_t goal) noexcept
+{
+    return Steps(*this, smaller(goal, n));
+}
+
+inline void ShelfPipeline::put(const Steps& steps) noexcept
+{
+    x1 = steps.x1;
+    x2 = steps.x2;
+    y1 = steps.y1;
+    y2 = steps.y2;
+    t = steps.t;
+}
+
 // Moves the shelves a few steps toward `goal`: called between pieces of the work behind them
 // (and between the tap sums' blocks), so that the steps' waits are filled.
 struct Pace {
@@ -164,6 +214,12 @@ struct Pace {
         if (next > shelves.done())
             shelves.runTo(next);
     }
+    /// Whether the shelves are behind the goal.
+    [[gnu::always_inline]] bool behind() const noexcept { return shelves.done() < goal; }
+    /// The shelves' steps toward the goal, to go on one at a time (past their first two
+    /// steps) every few operations of the work behind them, so that each step's wait is filled.
+    [[gnu::always_inline]] ShelfPipeline::Steps take() noexcept { return shelves.take(goal); }
+    [[gnu::always_inline]] void put(const ShelfPipeline::Steps& steps) noexcept { shelves.put(steps); }
 };
 
 // The FFT low-pass: inputs go into the convolver's block in time order, outputs come from its
@@ -194,7 +250,7 @@ void runLowPass(ConvolverView& c, const float* x, float* y, int32_t n) noexcept
         c.readB += run;
         t += run;
         if (c.inputPos > c.inputEnd) {
-            c.inputPos = c.convolver->convolveBlock(c.inputPos);
+            c.inputPos = convolveBlock(c, c.inputPos);
             c.inputEnd = c.inputPos + c.blockSize - 1;
         }
         if (c.readA > c.endA)

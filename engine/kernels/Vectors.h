@@ -55,16 +55,29 @@ inline VD widen(VF f) noexcept
     return widenLanes(f, std::make_integer_sequence<int32_t, W> {});
 }
 
-inline VF loadFloats(const float* p) noexcept
+// A vector of floats (of any width) from p and to p, at any alignment.
+template <typename V>
+inline V loadLanes(const float* p) noexcept
 {
-    VF v;
+    V v;
     __builtin_memcpy(&v, p, sizeof v);
     return v;
 }
 
-inline void storeFloats(float* p, VF v) noexcept
+template <typename V>
+inline void storeLanes(float* p, V v) noexcept
 {
     __builtin_memcpy(p, &v, sizeof v);
+}
+
+inline VF loadFloats(const float* p) noexcept
+{
+    return loadLanes<VF>(p);
+}
+
+inline void storeFloats(float* p, VF v) noexcept
+{
+    storeLanes(p, v);
 }
 
 inline VD load(const float* p) noexcept

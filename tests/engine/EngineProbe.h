@@ -1,7 +1,9 @@
 #pragma once
 
 // The tests' one way into the engine's private parts: its blocks, their rings, cursors, states
-// and designs. Every class of the engine names this type a friend (engine/EngineProbe.h).
+// and designs. Every class of the engine names this type a friend (engine/EngineProbe.h). Each
+// way in through the engine first has the blocks take back what the block kernels hold (the
+// engine keeps that from block to block), so a test sees and changes the blocks' true state.
 
 #include "engine/AllpassDiffuser.h"
 #include "engine/BandSplitter.h"
@@ -24,18 +26,27 @@ struct EngineProbe {
     static constexpr std::array<Band, 3> bands {Band::low, Band::mid, Band::high};
 
     // ---- The engine's parts
-    static ReverbBand& band(ReverbEngine& e, Band b) { return b == Band::low ? e.low : b == Band::mid ? e.mid : e.high; }
+    static ReverbEngine& current(ReverbEngine& e)
+    {
+        e.takeBackView();
+        return e;
+    }
+    static ReverbBand& band(ReverbEngine& e, Band b)
+    {
+        ReverbEngine& c = current(e);
+        return b == Band::low ? c.low : b == Band::mid ? c.mid : c.high;
+    }
     static AllpassDiffuser& diffuser(ReverbEngine& e, Band b) { return band(e, b).diffuser; }
     static DecayTank& tank(ReverbEngine& e, Band b, bool channelA)
     {
         return channelA ? band(e, b).tankA : band(e, b).tankB;
     }
-    static ShelfFilter& lowShelf(ReverbEngine& e) { return e.lowShelf; }
-    static ShelfFilter& highShelf(ReverbEngine& e) { return e.highShelf; }
-    static BandSplitter& splitter(ReverbEngine& e) { return e.splitter; }
-    static DelayBuffer& predelayBuffer(ReverbEngine& e) { return e.predelayBuffer; }
-    static DelayCursor& predelayWrite(ReverbEngine& e) { return e.predelayWrite; }
-    static DelayCursor& predelayRead(ReverbEngine& e) { return e.predelayRead; }
+    static ShelfFilter& lowShelf(ReverbEngine& e) { return current(e).lowShelf; }
+    static ShelfFilter& highShelf(ReverbEngine& e) { return current(e).highShelf; }
+    static BandSplitter& splitter(ReverbEngine& e) { return current(e).splitter; }
+    static DelayBuffer& predelayBuffer(ReverbEngine& e) { return current(e).predelayBuffer; }
+    static DelayCursor& predelayWrite(ReverbEngine& e) { return current(e).predelayWrite; }
+    static DelayCursor& predelayRead(ReverbEngine& e) { return current(e).predelayRead; }
     /// Distance of the predelay's read cursor after its write cursor, samples.
     static int32_t predelaySamples(const ReverbEngine& e) { return e.predelaySamples; }
 
@@ -45,9 +56,10 @@ struct EngineProbe {
         float heldWetLeft;
         float heldWetRight;
     };
-    static HalfRateState halfRateState(const ReverbEngine& e)
+    static HalfRateState halfRateState(ReverbEngine& e)
     {
-        return {e.oddPhase, e.stashedSum, e.heldWetLeft, e.heldWetRight};
+        const ReverbEngine& c = current(e);
+        return {c.oddPhase, c.stashedSum, c.heldWetLeft, c.heldWetRight};
     }
 
     // ---- Rings and cursors of the blocks
@@ -58,11 +70,25 @@ struct EngineProbe {
     static DelayCursor& write(DecayTank& t) { return t.write; }
     static DelayCursor& stageTap(AllpassDiffuser& d, int32_t k) { return d.stageTaps[static_cast<std::size_t>(k)]; }
     static DelayCursor& end(DecayTank& t) { return t.end; }
-    /// Tap i's cursor, brought to where per-sample processing would have left it.
-    static DelayCursor& tap(DecayTank& t, int32_t i)
+    /// Where tap i reads: a cursor at its distance after the write cursor.
+    static DelayCursor tap(DecayTank& t, int32_t i)
     {
-        t.alignTaps();
-        return t.tapCursors[static_cast<std::size_t>(i)];
+        DelayCursor c;
+        c.placeAfter(t.write, t.distances[static_cast<std::size_t>(i)]);
+        return c;
+    }
+    /// Moves a block's write cursor to `index` of its ring and every other cursor with it, as
+    /// if it had processed up to there.
+    static void moveWrite(AllpassDiffuser& d, int32_t index)
+    {
+        d.write.position = d.buffer.data + index;
+        for (int32_t k = 0; k < diffuserStages; ++k)
+            d.stageTaps[static_cast<std::size_t>(k)].placeAfter(d.write, d.distances[static_cast<std::size_t>(k)]);
+    }
+    static void moveWrite(DecayTank& t, int32_t index)
+    {
+        t.write.position = t.buffer.data + index;
+        t.end.placeAfter(t.write, t.loop);
     }
     static DelayCursor& in(CompensationDelay& c) { return c.in; }
     static DelayCursor& out(CompensationDelay& c) { return c.out; }

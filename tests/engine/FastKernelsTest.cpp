@@ -254,8 +254,9 @@ void fillHistory(ReverbEngine& e, uint32_t seed)
 }
 
 // Runs one band layout and form over the blocks on `level`, with `second` applied at the middle
-// block; the outputs start as `initial`.
-KernelRun runCase(const RandomCase& c, size_t kernel, SimdLevel level, const Stereo& in, const Stereo& initial)
+// block; the outputs start as `initial`. With `cycle`, block b runs on cycle[b % size] instead.
+KernelRun runCase(const RandomCase& c, size_t kernel, SimdLevel level, const Stereo& in, const Stereo& initial,
+                  const std::vector<SimdLevel>& cycle = {})
 {
     const KernelCase& k = allKernels()[kernel];
     KernelRun r;
@@ -270,6 +271,9 @@ KernelRun runCase(const RandomCase& c, size_t kernel, SimdLevel level, const Ste
     for (size_t b = 0; b < c.blocks.size(); ++b) {
         if (b == c.blocks.size() / 2)
             applyFor(*r.engine, c.second, k);
+        if (!cycle.empty()) {
+            EXPECT_TRUE(r.engine->setSimdLevel(cycle[b % cycle.size()]));
+        }
         const int32_t n = c.blocks[b];
         r.engine->process(in.left.data() + at, in.right.data() + at, r.out.left.data() + at, r.out.right.data() + at,
                           n, k.accumulate);
@@ -371,6 +375,85 @@ TEST(FastKernels, EveryBlockSizeFromOneTo4096)
                 EXPECT_EQ(firstDifference(fast.out.right, reference.out.right), -1) << what;
                 expectSameState(*fast.engine, *reference.engine, what);
             }
+        }
+    }
+}
+
+// The block kernels keep their view of the engine from block to block; a path may follow any
+// other between blocks, the reference too, and each takes the state where the last one left it.
+TEST(FastKernels, PathsTakeTurnsBetweenBlocks)
+{
+    RandomCase c;
+    c.index = 1;
+    c.filled = true;
+    c.first = baseSettings();
+    c.first.quality = 0.8f;
+    c.second = c.first;
+    c.second.decayTime = 700.0f;
+    c.second.highGain = -5.0f;
+    c.blocks = {40, 300, 1, 77, 256, 3, 129, 500, 32, 64, 9, 200};
+    std::vector<SimdLevel> cycle = testing::supportedLevels();
+    // Each fast path also follows itself once.
+    for (SimdLevel l : fastLevels())
+        cycle.push_back(l);
+    for (float rate : {44100.0f, 96000.0f}) {
+        c.first.hostRate = rate;
+        c.second.hostRate = rate;
+        const Stereo in = inputFor(c);
+        for (size_t kernel : {size_t {3}, size_t {4}}) {  // three bands accumulating, one band replacing
+            const Stereo initial = initialOutputs(in.left.size());
+            KernelRun reference = runCase(c, kernel, SimdLevel::reference, in, initial);
+            KernelRun turns = runCase(c, kernel, SimdLevel::reference, in, initial, cycle);
+            const std::string what = std::string(allKernels()[kernel].name) + " at " + std::to_string(static_cast<int>(rate));
+            EXPECT_EQ(firstDifference(turns.out.left, reference.out.left), -1) << what;
+            EXPECT_EQ(firstDifference(turns.out.right, reference.out.right), -1) << what;
+            expectSameState(*turns.engine, *reference.engine, what);
+        }
+    }
+}
+
+// A block kernel takes a run through a ring in one piece unless a cursor wraps within it. Runs
+// that end on the ring's first element, start on its last or wrap one element in, with every
+// diffuser and tank written from there, must give the reference's floats.
+TEST(FastKernels, RunsEndingAndStartingAtTheRingsEnds)
+{
+    using P = EngineProbe;
+    constexpr int32_t block = 32;
+    for (int32_t at : {block - 1, block, block - 2, 0}) {
+        RandomCase c;
+        c.index = 2;
+        c.filled = true;
+        c.first = baseSettings();
+        c.first.quality = 1.0f;
+        c.second = c.first;
+        c.blocks.assign(8, block);
+        const Stereo in = inputFor(c);
+        const size_t kernel = 7;  // three bands, replacing
+        auto prepared = [&](SimdLevel level) {
+            KernelRun r;
+            r.engine = std::make_unique<ReverbEngine>();
+            EXPECT_TRUE(r.engine->setSimdLevel(level));
+            applyFor(*r.engine, c.first, allKernels()[kernel]);
+            r.engine->reset();
+            fillHistory(*r.engine, 11u);
+            for (Band band : P::bands) {
+                P::moveWrite(P::diffuser(*r.engine, band), at);
+                P::moveWrite(P::tank(*r.engine, band, true), at);
+                P::moveWrite(P::tank(*r.engine, band, false), at);
+            }
+            r.out = {std::vector<float>(in.left.size()), std::vector<float>(in.left.size())};
+            for (size_t b = 0, from = 0; b < c.blocks.size(); from += static_cast<size_t>(c.blocks[b++]))
+                r.engine->process(in.left.data() + from, in.right.data() + from, r.out.left.data() + from,
+                                  r.out.right.data() + from, c.blocks[b], false);
+            return r;
+        };
+        KernelRun reference = prepared(SimdLevel::reference);
+        for (SimdLevel level : fastLevels()) {
+            const std::string what = std::string(simdLevelName(level)) + ", written from " + std::to_string(at);
+            KernelRun fast = prepared(level);
+            EXPECT_EQ(firstDifference(fast.out.left, reference.out.left), -1) << what;
+            EXPECT_EQ(firstDifference(fast.out.right, reference.out.right), -1) << what;
+            expectSameState(*fast.engine, *reference.engine, what);
         }
     }
 }

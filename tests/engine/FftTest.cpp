@@ -1,8 +1,11 @@
+#include "engine/FastKernels.h"
 #include "engine/RealFft.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <complex>
 #include <numbers>
 #include <random>
@@ -70,6 +73,42 @@ TEST_P(RealFftSizes, PureTonesLandInTheirBins)
             EXPECT_NEAR(im, 0.0, 1e-4 * n) << "n " << n << " tone " << bin << " bin " << k;
         }
     }
+}
+
+// The block kernels run their own transform, vectorised over the butterflies; on every path it
+// must give this one's floats, bit for bit, forward and inverse, whatever the values (here of
+// random sign and of magnitudes over twenty decades, so that any change in an operation's order
+// shows).
+TEST_P(RealFftSizes, EveryKernelPathGivesTheseFloats)
+{
+    const int32_t n = GetParam();
+    RealFft fft;
+    std::mt19937 random(17u + static_cast<uint32_t>(n));
+    std::uniform_real_distribution<float> mantissa(1.0f, 2.0f);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    std::vector<float> x(n);
+    for (float& v : x)
+        v = std::ldexp(mantissa(random), exponent(random)) * (random() % 2 ? 1.0f : -1.0f);
+    int32_t paths = 0;
+    for (SimdLevel level : allSimdLevels) {
+        const FastKernels* k = fastKernels(level);
+        if (!k)
+            continue;
+        ++paths;
+        for (bool inverse : {false, true}) {
+            std::vector<float> expected = x;
+            std::vector<float> data = x;
+            if (inverse)
+                fft.inverse(expected.data(), n);
+            else
+                fft.forward(expected.data(), n);
+            k->realFft(fft.tablesView(), data.data(), n, inverse);
+            for (int32_t j = 0; j < n; ++j)
+                ASSERT_EQ(std::bit_cast<uint32_t>(data[j]), std::bit_cast<uint32_t>(expected[j]))
+                    << simdLevelName(level) << (inverse ? " inverse" : " forward") << ", n " << n << ", value " << j;
+        }
+    }
+    EXPECT_GE(paths, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPowerOfTwo, RealFftSizes, ::testing::Values(4, 8, 16, 32, 64, 128, 256, 512),
