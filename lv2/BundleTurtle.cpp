@@ -27,7 +27,13 @@ constexpr const char* kPrefixes =
 
 std::string iri(std::string_view uri)
 {
-    return "<" + std::string(uri) + ">";
+    // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on "<" + string.
+    std::string out;
+    out.reserve(uri.size() + 2);
+    out += '<';
+    out += uri;
+    out += '>';
+    return out;
 }
 
 // A Turtle string literal; the texts written here hold no quote or backslash of their own, but
@@ -98,7 +104,7 @@ std::string manifestTurtle()
     out += iri(kUiUri) + "\n    a ui:X11UI ;\n    ui:binary " + iri(kUiBinary) + " ;\n    rdfs:seeAlso " +
            iri(kPluginFile) + " .\n";
     for (int p = 0; p < kNumPrograms; ++p)
-        out += "\n" + iri(presetUri(p)) + "\n    a pset:Preset ;\n    lv2:appliesTo " + iri(kPluginUri) +
+        out += std::string("\n") + iri(presetUri(p)) + "\n    a pset:Preset ;\n    lv2:appliesTo " + iri(kPluginUri) +
                " ;\n    rdfs:label " + literal(kFactoryPrograms[static_cast<std::size_t>(p)].name) +
                " ;\n    rdfs:seeAlso " + iri(kPresetsFile) + " .\n";
     return out;
