@@ -118,7 +118,7 @@ bool parameterInfo(std::uint32_t index, clap_param_info& info) noexcept
     }
     const int p = static_cast<int>(index);
     info.flags = std::uint32_t{CLAP_PARAM_IS_AUTOMATABLE} | (isSwitchParameter(p) ? std::uint32_t{CLAP_PARAM_IS_STEPPED} : 0u);
-    copyBounded(info.name, parameterSpec(p).name, sizeof info.name);
+    copyBounded(info.name, parameterEntry(p).name, sizeof info.name);
     info.min_value = 0.0;
     info.max_value = 1.0;
     info.default_value = defaultValue(p);
@@ -155,7 +155,7 @@ bool textToValue(const ReverbCore& core, clap_id id, const char* text, double& v
     }
     double shown = 0.0;
     int decimals = 0;
-    if (!parseShown(t, unitSymbol(parameterSpec(p).unit), shown, decimals))
+    if (!parseShown(t, unitSymbol(parameterEntry(p).unit), shown, decimals))
         return false;
 
     // The value nearest to the number, unless its text is not the text given: a text rounds

@@ -19,7 +19,7 @@ constexpr float kDbToExponent = 0.05f;
 double percent(double v) noexcept { return std::floor(100.0 * v); }
 
 // The normalised value whose curve gives `units` (already inside the curve's range), in double.
-double inverseCurve(const ParameterSpec& p, double units) noexcept
+double inverseCurve(const ParameterEntry& p, double units) noexcept
 {
     const double span = p.curveMax - p.curveMin;
     if (p.curve == ParameterCurve::logarithmic)
@@ -87,7 +87,7 @@ double curveValue(int index, double v) noexcept
 {
     if (!isParameterIndex(index))
         return 0.0;
-    const ParameterSpec& p = parameterSpec(index);
+    const ParameterEntry& p = parameterEntry(index);
     switch (p.curve) {
     case ParameterCurve::linear: return linearScale(v, p.curveMin, p.curveMax);
     case ParameterCurve::logarithmic: return logScale(v, p.curveMin, p.curveMax);
@@ -105,13 +105,13 @@ OutputGains outputGains(float output, float mix) noexcept
 
 double shownMinimum(int index) noexcept
 {
-    const ParameterSpec& p = parameterSpec(index);
+    const ParameterEntry& p = parameterEntry(index);
     return p.curve == ParameterCurve::onOff ? 0.0 : p.scale * p.curveMin + p.offset;
 }
 
 double shownMaximum(int index) noexcept
 {
-    const ParameterSpec& p = parameterSpec(index);
+    const ParameterEntry& p = parameterEntry(index);
     return p.curve == ParameterCurve::onOff ? 1.0 : p.scale * p.curveMax + p.offset;
 }
 
@@ -119,7 +119,7 @@ float toShown(int index, float normalised) noexcept
 {
     if (isSwitchParameter(index))
         return isSwitchOn(normalised) ? 1.0f : 0.0f;
-    const ParameterSpec& p = parameterSpec(index);
+    const ParameterEntry& p = parameterEntry(index);
     return static_cast<float>(p.scale * curveValue(index, normalised) + p.offset);
 }
 
@@ -129,7 +129,7 @@ float fromShown(int index, double shown, float fallback) noexcept
         return fallback;
     if (isSwitchParameter(index))
         return shown > 0.0 ? 1.0f : 0.0f;
-    const ParameterSpec& p = parameterSpec(index);
+    const ParameterEntry& p = parameterEntry(index);
     const double limited = std::clamp(shown, shownMinimum(index), shownMaximum(index));
     const double units = (limited - p.offset) / p.scale;
     const float nearest = static_cast<float>(inverseCurve(p, units));

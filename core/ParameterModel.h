@@ -23,7 +23,7 @@ namespace tessivane {
 enum class ParameterCurve { linear, logarithmic, onOff };
 enum class ParameterUnit { none, db, percent, ms, hz, factor };
 
-struct ParameterSpec {
+struct ParameterEntry {
     const char* symbol;    // stable forever: LV2 port symbol, sessions store it
     const char* name;      // "Decay Time"
     ParameterUnit unit;
@@ -34,7 +34,7 @@ struct ParameterSpec {
     double offset;
 };
 
-inline constexpr std::array<ParameterSpec, kNumParameters> kParameters{{
+inline constexpr std::array<ParameterEntry, kNumParameters> kParameters{{
     {"output", "Output", ParameterUnit::db, ParameterCurve::linear, -24.0, 0.0, 1.0, 0.0},
     {"mix", "Mix", ParameterUnit::percent, ParameterCurve::linear, 0.0, 1.0, 100.0, 0.0},
     {"quality", "Quality", ParameterUnit::percent, ParameterCurve::linear, 0.0, 1.0, 100.0, 50.0},
@@ -53,7 +53,7 @@ inline constexpr std::array<ParameterSpec, kNumParameters> kParameters{{
     {"high_gain", "High Gain", ParameterUnit::db, ParameterCurve::linear, -24.0, 12.0, 1.0, 0.0},
 }};
 
-inline const ParameterSpec& parameterSpec(int index) noexcept
+inline const ParameterEntry& parameterEntry(int index) noexcept
 {
     return kParameters[static_cast<std::size_t>(index)];
 }

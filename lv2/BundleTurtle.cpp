@@ -133,7 +133,7 @@ std::string pluginTurtle()
         ++index;
     }
     for (int p = 0; p < kNumParameters; ++p) {
-        const ParameterSpec& parameter = parameterSpec(p);
+        const ParameterEntry& parameter = parameterEntry(p);
         out += " , [\n        a lv2:ControlPort, lv2:InputPort ;\n";
         out += "        lv2:index " + std::to_string(controlPortOf(p)) + " ;\n";
         out += "        lv2:symbol " + literal(parameter.symbol) + " ;\n";
@@ -171,7 +171,7 @@ std::string presetsTurtle()
                " ;\n    lv2:port";
         for (int p = 0; p < kNumParameters; ++p) {
             out += p == 0 ? " [\n" : " , [\n";
-            out += "        lv2:symbol " + literal(parameterSpec(p).symbol) + " ;\n";
+            out += "        lv2:symbol " + literal(parameterEntry(p).symbol) + " ;\n";
             out += "        pset:value " + turtleNumber(presetPortValue(preset, p)) + "\n    ]";
         }
         out += " .\n\n";

@@ -74,7 +74,7 @@ std::string unitsOf(int index)
 {
     std::string names;
     for (const TypedUnit& typed : kTypedUnits)
-        if (typed.unit == tessivane::parameterSpec(index).unit && *typed.symbol)
+        if (typed.unit == tessivane::parameterEntry(index).unit && *typed.symbol)
             names += (names.empty() ? "" : " or ") + std::string(typed.symbol);
     return names.empty() ? "a bare number" : names;
 }
@@ -107,8 +107,8 @@ std::string tidyInUnits(int index, float normalised)
 
 float normalisedFromUnits(int index, const std::string& text, const std::string& setting)
 {
-    const tessivane::ParameterSpec& spec = tessivane::parameterSpec(index);
-    const std::string name = spec.name;
+    const tessivane::ParameterEntry& entry = tessivane::parameterEntry(index);
+    const std::string name = entry.name;
     const std::string value = trimmed(text);
     const std::string refused = "--set " + setting + ": ";
 
@@ -130,18 +130,18 @@ float normalisedFromUnits(int index, const std::string& text, const std::string&
     const std::string unit = lowercase(trimmed(end));
     const TypedUnit* typed = nullptr;
     for (const TypedUnit& candidate : kTypedUnits)
-        if (candidate.unit == spec.unit && lowercase(candidate.symbol) == unit)
+        if (candidate.unit == entry.unit && lowercase(candidate.symbol) == unit)
             typed = &candidate;
     if (!typed)
         throw ToolError(refused + name + " is set in " + unitsOf(index) + " (a bare number is in " +
-                            (*tessivane::unitSymbol(spec.unit) ? tessivane::unitSymbol(spec.unit) : "its own unit") +
+                            (*tessivane::unitSymbol(entry.unit) ? tessivane::unitSymbol(entry.unit) : "its own unit") +
                             "), not in \"" + trimmed(end) + "\"",
                         ToolError::usageStatus);
 
     const double shown = number * typed->factor;
     const auto [low, high] = acceptedRange(index);
     if (shown < low || shown > high) {
-        const std::string symbol = tessivane::unitSymbol(spec.unit);
+        const std::string symbol = tessivane::unitSymbol(entry.unit);
         throw ToolError(refused + shortNumber(shown) + (symbol.empty() ? "" : " " + symbol) + " is outside " + name +
                             "'s range, " + withUnit(index, 0.0f) + " to " + withUnit(index, 1.0f),
                         ToolError::usageStatus);
@@ -153,7 +153,7 @@ std::string valueInUnits(int index, float normalised)
 {
     if (tessivane::isSwitchParameter(index))
         return tessivane::isSwitchOn(normalised) ? "on" : "off";
-    const std::string symbol = tessivane::unitSymbol(tessivane::parameterSpec(index).unit);
+    const std::string symbol = tessivane::unitSymbol(tessivane::parameterEntry(index).unit);
     return tidyInUnits(index, normalised) + (symbol.empty() ? "" : " " + symbol);
 }
 

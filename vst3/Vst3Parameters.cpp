@@ -61,8 +61,8 @@ double plainOf(int slot, float normalised) noexcept
 {
     if (isSwitchParameter(slot))
         return toShown(slot, normalised);
-    const ParameterSpec& spec = parameterSpec(slot);
-    return spec.scale * curveValue(slot, normalised) + spec.offset;
+    const ParameterEntry& entry = parameterEntry(slot);
+    return entry.scale * curveValue(slot, normalised) + entry.offset;
 }
 
 // The float in 0..1 whose plain value lies nearest `plain`: a bisection over the floats in
@@ -101,7 +101,7 @@ float normalisedOfTyped(int slot, double typed) noexcept
     const auto shownNumber = [slot](float v, double& number) {
         char text[64] = {};
         formatWithUnit(slot, v, text, sizeof text);
-        return parseNumber(text, unitSymbol(parameterSpec(slot).unit), number);
+        return parseNumber(text, unitSymbol(parameterEntry(slot).unit), number);
     };
     double number = 0.0;
     if (!shownNumber(nearest, number) || number == typed)
@@ -153,10 +153,10 @@ bool parameterInfo(int slot, ParameterInfo& info) noexcept
         info.flags = ParameterInfo::kCanAutomate | ParameterInfo::kIsList | ParameterInfo::kIsProgramChange;
         return true;
     }
-    const ParameterSpec& spec = parameterSpec(slot);
-    copyToUtf16(spec.name, info.title, 128);
-    copyToUtf16(spec.name, info.shortTitle, 128);
-    copyToUtf16(unitSymbol(spec.unit), info.units, 128);
+    const ParameterEntry& entry = parameterEntry(slot);
+    copyToUtf16(entry.name, info.title, 128);
+    copyToUtf16(entry.name, info.shortTitle, 128);
+    copyToUtf16(unitSymbol(entry.unit), info.units, 128);
     info.stepCount = isSwitchParameter(slot) ? 1 : 0;
     info.defaultNormalizedValue = defaultValue(slot);
     info.flags = ParameterInfo::kCanAutomate;
@@ -237,7 +237,7 @@ bool parseValue(vst3::ParamID id, const vst3::char16* text, double& normalised) 
             return true;
         }
     }
-    if (!parseNumber(typed, unitSymbol(parameterSpec(slot).unit), number))
+    if (!parseNumber(typed, unitSymbol(parameterEntry(slot).unit), number))
         return false;
     normalised = isSwitchParameter(slot) ? toNormalised(id, number) : normalisedOfTyped(slot, number);
     return true;

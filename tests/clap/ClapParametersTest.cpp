@@ -70,7 +70,7 @@ TEST_F(ClapParameters, IdsArePinnedToSymbolsAndNames)
         EXPECT_EQ(info.id, pin.id) << "index " << index;
         EXPECT_STREQ(info.name, pin.name) << "id " << pin.id;
         if (pin.symbol) {
-            EXPECT_STREQ(tessivane::parameterSpec(static_cast<int>(pin.id)).symbol, pin.symbol) << "id " << pin.id;
+            EXPECT_STREQ(tessivane::parameterEntry(static_cast<int>(pin.id)).symbol, pin.symbol) << "id " << pin.id;
         }
     }
 }

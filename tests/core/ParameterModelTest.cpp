@@ -12,8 +12,8 @@ namespace {
 TEST(ParameterModel, RangeEndsGiveExactlyZeroAndOne)
 {
     for (int p = 0; p < kNumParameters; ++p) {
-        EXPECT_EQ(fromShown(p, shownMinimum(p), -1.0f), 0.0f) << parameterSpec(p).symbol;
-        EXPECT_EQ(fromShown(p, shownMaximum(p), -1.0f), 1.0f) << parameterSpec(p).symbol;
+        EXPECT_EQ(fromShown(p, shownMinimum(p), -1.0f), 0.0f) << parameterEntry(p).symbol;
+        EXPECT_EQ(fromShown(p, shownMaximum(p), -1.0f), 1.0f) << parameterEntry(p).symbol;
     }
 }
 
@@ -36,7 +36,7 @@ TEST(ParameterModel, InverseIsTheNearestFloat)
                     if (other < 0.0f || other > 1.0f)
                         continue;
                     EXPECT_LE(error, std::fabs(static_cast<double>(toShown(p, other)) - shown))
-                        << parameterSpec(p).symbol << " at " << shown << ": " << other << " is nearer than " << v;
+                        << parameterEntry(p).symbol << " at " << shown << ": " << other << " is nearer than " << v;
                 }
             }
         }
@@ -51,12 +51,12 @@ TEST(ParameterModel, TidyValuesStayInRangeAndMapBack)
         for (int i = 0; i <= 1000; ++i) {
             const float v = static_cast<float>(i) / 1000.0f;
             const float tidy = tidyShown(p, v);
-            EXPECT_GE(tidy, shownMinimum(p)) << parameterSpec(p).symbol << " at " << v;
-            EXPECT_LE(tidy, shownMaximum(p)) << parameterSpec(p).symbol << " at " << v;
+            EXPECT_GE(tidy, shownMinimum(p)) << parameterEntry(p).symbol << " at " << v;
+            EXPECT_LE(tidy, shownMaximum(p)) << parameterEntry(p).symbol << " at " << v;
             // Where the curve is flat several values share one shown float: the tidy form gives
             // what the exact one gives.
             EXPECT_EQ(fromShown(p, tidy, -1.0f), fromShown(p, toShown(p, v), -1.0f))
-                << parameterSpec(p).symbol << " at " << v;
+                << parameterEntry(p).symbol << " at " << v;
         }
     }
 }
@@ -69,7 +69,7 @@ TEST(ParameterModel, SymbolsAreUniqueAndStable)
                                             "low_xover",  "high_xover", "low_band",  "high_band",
                                             "low_freq",   "low_gain",  "high_freq", "high_gain"};
     for (int p = 0; p < kNumParameters; ++p)
-        EXPECT_STREQ(parameterSpec(p).symbol, expected[p]);
+        EXPECT_STREQ(parameterEntry(p).symbol, expected[p]);
 }
 
 } // namespace

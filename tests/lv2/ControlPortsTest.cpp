@@ -36,8 +36,8 @@ TEST(ControlPorts, RangesAndNamesAreThoseOfTheParameterTable)
     };
     for (int p = 0; p < kNumParameters; ++p) {
         SCOPED_TRACE(p);
-        EXPECT_STREQ(parameterSpec(p).symbol, expected[p].symbol);
-        EXPECT_EQ(std::string(parameterSpec(p).name), expected[p].name);
+        EXPECT_STREQ(parameterEntry(p).symbol, expected[p].symbol);
+        EXPECT_EQ(std::string(parameterEntry(p).name), expected[p].name);
         EXPECT_EQ(shownMinimum(p), expected[p].min);
         EXPECT_EQ(shownMaximum(p), expected[p].max);
         EXPECT_EQ(parameterOfPort(controlPortOf(p)), p);
@@ -83,7 +83,7 @@ TEST(ControlPorts, RoundTripErrorIsWithinFloatRounding)
             const double back = toShown(p, v);
             worst = std::max(worst, std::fabs(back - value) / (max - min));
         }
-        EXPECT_LT(worst, 1.5e-7) << parameterSpec(p).symbol;
+        EXPECT_LT(worst, 1.5e-7) << parameterEntry(p).symbol;
     }
 }
 

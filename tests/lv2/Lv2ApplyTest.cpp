@@ -102,7 +102,7 @@ TEST_P(Lv2ApplyTest, RenderEqualsTheVst2BuildsAtTheProgram)
     for (int p = 0; p < kNumParameters; ++p) {
         char text[32];
         std::snprintf(text, sizeof text, "%.9g", static_cast<double>(tidyShown(p, values[static_cast<std::size_t>(p)])));
-        lv2apply.insert(lv2apply.end(), {"-c", parameterSpec(p).symbol, text});
+        lv2apply.insert(lv2apply.end(), {"-c", parameterEntry(p).symbol, text});
     }
     lv2apply.push_back(kPluginUri);
     ASSERT_EQ(run(lv2apply), 0) << "lv2apply failed";

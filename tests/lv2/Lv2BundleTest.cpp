@@ -119,12 +119,12 @@ TEST_F(Lv2BundleTest, PortsFollowTheParameterTable)
     };
     for (int p = 0; p < kNumParameters; ++p) {
         const LilvPort* lp = port(controlPortOf(p));
-        SCOPED_TRACE(parameterSpec(p).symbol);
+        SCOPED_TRACE(parameterEntry(p).symbol);
         EXPECT_TRUE(lilv_port_is_a(plugin, lp, control.get()));
         EXPECT_TRUE(lilv_port_is_a(plugin, lp, input.get()));
-        EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, lp)), parameterSpec(p).symbol);
+        EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, lp)), parameterEntry(p).symbol);
         Node name(lilv_port_get_name(plugin, lp));
-        EXPECT_EQ(std::string(lilv_node_as_string(name.get())), std::string(parameterSpec(p).name));
+        EXPECT_EQ(std::string(lilv_node_as_string(name.get())), std::string(parameterEntry(p).name));
 
         LilvNode *def = nullptr, *min = nullptr, *max = nullptr;
         lilv_port_get_range(plugin, lp, &def, &min, &max);
@@ -139,7 +139,7 @@ TEST_F(Lv2BundleTest, PortsFollowTheParameterTable)
 
         EXPECT_EQ(lilv_port_has_property(plugin, lp, toggled.get()), isSwitchParameter(p));
         EXPECT_EQ(lilv_port_has_property(plugin, lp, logarithmic.get()),
-                  parameterSpec(p).curve == ParameterCurve::logarithmic && shownMinimum(p) > 0);
+                  parameterEntry(p).curve == ParameterCurve::logarithmic && shownMinimum(p) > 0);
         LilvNodes* unit = lilv_port_get_value(plugin, lp, unitPredicate.get());
         if (units[p]) {
             ASSERT_EQ(lilv_nodes_size(unit), 1u);
@@ -226,7 +226,7 @@ TEST_F(Lv2BundleTest, PresetsAreTheFactoryPrograms)
         EXPECT_TRUE(collected.allFloats) << name;
         ASSERT_EQ(collected.values.size(), static_cast<std::size_t>(kNumParameters)) << name;
         for (int p = 0; p < kNumParameters; ++p) {
-            const char* symbol = parameterSpec(p).symbol;
+            const char* symbol = parameterEntry(p).symbol;
             ASSERT_TRUE(collected.values.count(symbol)) << name << " " << symbol;
             EXPECT_EQ(fromShown(p, collected.values[symbol], -1.0f), program->values[static_cast<std::size_t>(p)])
                 << name << " " << symbol << " = " << collected.values[symbol];
@@ -293,7 +293,7 @@ TEST(Lv2Tools, Lv2lsAndLv2infoReadTheBundle)
     EXPECT_NE(info.find("Class:             Reverb Plugin"), std::string::npos) << info;
     for (const FactoryProgram& p : kFactoryPrograms)
         EXPECT_NE(info.find("\t         " + std::string(p.name) + "\n"), std::string::npos) << p.name;
-    for (const ParameterSpec& p : kParameters)
+    for (const ParameterEntry& p : kParameters)
         EXPECT_NE(info.find("Symbol:      " + std::string(p.symbol) + "\n"), std::string::npos) << p.symbol;
     // The defaults as lv2info prints them: Decay Time of program 0.
     EXPECT_NE(info.find("Symbol:      decay_time\n\t\tName:        Decay Time\n\t\tMinimum:     50.000000\n"

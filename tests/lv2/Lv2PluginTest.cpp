@@ -224,7 +224,7 @@ TEST(Lv2Plugin, OddPortValuesAndEmptyBlocksGiveFiniteOutput)
 {
     const Stereo in = testSignal(2048);
     for (VstInt32 p = 0; p < kNumParameters; ++p) {
-        SCOPED_TRACE(parameterSpec(p).symbol);
+        SCOPED_TRACE(parameterEntry(p).symbol);
         for (const float odd : {kNaN, kInf, -kInf, 1e30f, -1e30f}) {
             SCOPED_TRACE(odd);
             Instance lv2;
