@@ -527,12 +527,9 @@ bool ReverbClapPlugin::loadState(const clap_istream* stream) noexcept
         return false;
     }
     pendingProgram.store(-1, std::memory_order_relaxed);
-    core->selectProgram(state.program);
-    for (int i = 0; i < kNumParameters; ++i) {
-        const double v = state.values[static_cast<std::size_t>(i)];
-        hostValues[static_cast<std::size_t>(i)].store(v, std::memory_order_relaxed);
-        core->setValue(i, static_cast<float>(v));
-    }
+    core->restore(state);
+    for (int i = 0; i < kNumParameters; ++i)
+        hostValues[static_cast<std::size_t>(i)].store(state.values[static_cast<std::size_t>(i)], std::memory_order_relaxed);
     markChanged(kAllParameters);
     return true;
 }

@@ -54,6 +54,13 @@ bool ReverbCore::programName(int program, char* text, std::size_t size) const no
     return bank.name(program, text, size);
 }
 
+void ReverbCore::restore(const CoreState& state) noexcept
+{
+    selectProgram(state.program);
+    for (int i = 0; i < kNumParameters; ++i)
+        setValue(i, static_cast<float>(state.values[static_cast<std::size_t>(i)]));
+}
+
 void ReverbCore::setSampleRate(float newRate)
 {
     settings.setSampleRate(newRate);

@@ -17,6 +17,7 @@
 #include "core/ParameterIndex.h"
 #include "core/ProgramBank.h"
 #include "core/SettingsOwner.h"
+#include "core/StateFormat.h"
 #include "engine/SimdLevel.h"
 
 #include <atomic>
@@ -55,6 +56,10 @@ public:
     void setProgramName(const char* name) noexcept { bank.rename(name); }
     /// Copies the current program (values and name) into `destination`; false outside 0..15.
     bool copyProgram(int destination) noexcept { return bank.copyCurrentTo(destination, values); }
+
+    /// A saved state back: its program selected, then its values (normalised doubles, taken as
+    /// the floats the core keeps) set over it. [main-thread]
+    void restore(const CoreState& state) noexcept;
 
     // ---- Set-up --------------------------------------------------------------------------
     /// Host rate in Hz. A rate whose storage cannot be had throws std::bad_alloc and leaves
